@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test; ends with
+# the test runner's summary.
+set -euo pipefail
+raiz=$(cd "$(dirname "$0")/.." && pwd)
+"$raiz/scripts/dependencias.sh"
+cmake -S "$raiz" -B "$raiz/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$raiz/build" -j"$(nproc)"
+cd "$raiz/build"
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GLIBC_TUNABLES=glibc.cpu.hwcaps=-FMA
+ctest --output-on-failure -j"$(nproc)"

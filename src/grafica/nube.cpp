@@ -1,0 +1,54 @@
+#include "grafica/nube.h"
+
+#include "grafica/dirty.h"
+#include "grafica/recursos.h"
+
+#include <cstdlib>
+
+int crearNube(Nube** nube)
+{
+    auto* nueva = static_cast<Nube*>(malloc(sizeof(Nube)));
+    if (nueva == nullptr) {
+        return 1;
+    }
+    nueva->x = rand() % 640;
+    nueva->xInicio = -60;
+    nueva->xLimite = 700;
+    nueva->cuadro = rand() % 10;
+    nueva->imagen = cargarImagen("ima/nube.bmp", 1);
+    nueva->y = rand() % 300;
+    if (nueva->imagen == nullptr) {
+        free(nueva);
+        return 1;
+    }
+    *nube = nueva;
+    return 0;
+}
+
+void actualizarNube(Nube* nube)
+{
+    if (rand() % 2 == 1) {
+        nube->x++;
+    }
+    if (nube->x > nube->xLimite) {
+        nube->y = rand() % 300;
+        nube->cuadro++;
+        if (nube->cuadro > 9) {
+            nube->cuadro = 0;
+        }
+        nube->x = nube->xInicio;
+    }
+}
+
+void dibujarNube(Nube* nube, DirtyRectangles* lista, SDL_Surface* pantalla)
+{
+    SDL_Rect rect = {static_cast<Sint16>(nube->x - 43), static_cast<Sint16>(nube->y - 107), 0, 0};
+    dibujarCuadro(nube->imagen, nube->cuadro, pantalla, &rect, 10);
+    agregarRectangulo(lista, rect);
+}
+
+void liberarNube(Nube* nube)
+{
+    SDL_FreeSurface(nube->imagen);
+    free(nube);
+}

@@ -1,0 +1,35 @@
+// Background clouds: six of them drift right across the sky, one pixel on a
+// random half of the ticks, and come back from the left with the next shape.
+#ifndef TUMBLEON_NUBE_H
+#define TUMBLEON_NUBE_H
+
+#include <SDL.h>
+
+struct DirtyRectangles;
+
+constexpr int NUM_NUBES = 6;
+
+struct Nube {
+    SDL_Surface* imagen;  // "ima/nube.bmp": 10 cloud shapes, magenta transparent
+    int x;                // screen pixels; -60 to 700 after every update
+    int y;                // screen pixels, 0 to 299
+    int cuadro;           // shape shown, 0 to 9
+    int xInicio;          // x a cloud restarts from: -60
+    int xLimite;          // x beyond which it leaves the screen: 700
+};
+
+// Creates one cloud into *nube, drawing x, shape and height from rand() in
+// that order. 0 on success, 1 on failure (only the loader's message).
+int crearNube(Nube** nube);
+
+// One logic tick: one rand() draw, a step right when it is odd; past 700 the
+// cloud restarts at -60 with a new height (one more draw) and the next shape.
+void actualizarNube(Nube* nube);
+
+// Draws the cloud with its frame's corner at (x - 43, y - 107), recording the
+// drawn area.
+void dibujarNube(Nube* nube, DirtyRectangles* lista, SDL_Surface* pantalla);
+
+void liberarNube(Nube* nube);
+
+#endif

@@ -1,0 +1,50 @@
+// The main loop: events, fixed 10 ms logic ticks with catch-up, one frame per
+// pass, the set-end check and the frame-rate line.
+#ifndef TUMBLEON_BUCLE_H
+#define TUMBLEON_BUCLE_H
+
+#include <SDL.h>
+#include <cstdint>
+
+struct Juego;
+
+constexpr int32_t paso = 10;               // one logic tick, milliseconds
+constexpr int VOLUMEN_ALTO = 64;           // music volume of the volume-up button
+constexpr int VOLUMEN_SILENCIO = 0;        // music volume of the volume-down button
+constexpr Uint32 INTERVALO_FPS = 1000;     // milliseconds between frame-rate lines
+
+// Clock milliseconds up to which logic ticks have been run; 0 at SDL's start.
+// Only calcularPasos moves it (tests set it).
+extern int32_t relojLogico;
+
+// What the entry keeps across passes: sets won by each side and the frame
+// counting of the frame-rate line.
+struct Bucle {
+    int ganados;           // sets won by side 1
+    int perdidos;          // sets won by side 2
+    int frames;            // frames drawn since the last frame-rate line
+    Uint32 inicioSegundo;  // clock at the last frame-rate line
+};
+
+// Handles queued events until one matters: 0 on quit or Start (the loop
+// ends), 1 after a volume button or when the queue is empty. Events behind
+// the one that returned stay queued for the next pass.
+int procesarEventos();
+
+// Logic ticks owed by the clock, at least 1: sleeps out the rest of the step
+// when less than one is owed; otherwise every whole step since relojLogico,
+// the remainder carried. Right across the clock's 32-bit wrap.
+int calcularPasos();
+
+// One frame, back to front: background, clouds, scoreboard, characters, hit
+// effects, ball; then presented.
+void dibujarJuego(Juego* juego);
+
+// Starts the counters after loading: no sets, frame count from now.
+void iniciarBucle(Bucle* bucle);
+
+// One pass of the main loop. 0 when the player quits (nothing ticked or
+// drawn in that pass), 1 otherwise.
+int pasadaBucle(Juego* juego, Bucle* bucle);
+
+#endif

@@ -1,0 +1,6 @@
+#include "juego/principal.h"
+
+int main()
+{
+    return ejecutarJuego();
+}

@@ -1,0 +1,75 @@
+#include "juego/pantallas.h"
+
+#include "grafica/puntaje.h"
+#include "grafica/recursos.h"
+#include "juego/juego.h"
+#include "plataforma/plataforma.h"
+
+#include <cstdio>
+
+void mostrarCentrada(SDL_Surface* pantalla, SDL_Surface* imagen)
+{
+    SDL_Rect destino;
+    destino.x = static_cast<Sint16>((pantalla->w - imagen->w) / 2);
+    destino.y = static_cast<Sint16>((pantalla->h - imagen->h) / 2);
+    destino.w = 0;
+    destino.h = 0;
+    SDL_BlitSurface(imagen, nullptr, pantalla, &destino);
+    SDL_Flip(pantalla);
+}
+
+int mostrarInicio(Juego* juego)
+{
+    juego->inicio = leerImagen("ima/inicio.bmp");
+    if (juego->inicio == nullptr) {
+        puts("No se puede crear el inicio.");
+        return 1;
+    }
+    mostrarCentrada(juego->pantalla, juego->inicio);
+    juego->sonidoInicio = cargarSonido("ima/tumbhappy.wav");
+    Mix_PlayChannelTimed(-1, juego->sonidoInicio, 0, -1);
+    while (Mix_Playing(-1) != 0) {
+        esperarMs(1);
+    }
+    esperarSegundos(PAUSA_PANTALLA);
+    SDL_FreeSurface(juego->inicio);
+    juego->inicio = nullptr;
+    Mix_PlayMusic(juego->musica, -1);
+    return 0;
+}
+
+int comprobarFinDeSet(Juego* juego, int* ganados, int* perdidos)
+{
+    Puntaje* puntaje = juego->puntaje;
+    SDL_Surface* imagen;
+    if (puntaje->puntos1 == PUNTOS_SET) {
+        imagen = cargarImagen("ima/win.bmp", 1);
+        (*ganados)++;
+    } else if (puntaje->puntos2 == PUNTOS_SET) {
+        imagen = cargarImagen("ima/lose.bmp", 1);
+        (*perdidos)++;
+    } else {
+        return 0;
+    }
+    // A missing picture (the loader has said so) leaves the last frame on
+    // screen for the pause; the set ends all the same.
+    if (imagen != nullptr) {
+        mostrarCentrada(juego->pantalla, imagen);
+    }
+    esperarSegundos(PAUSA_PANTALLA);
+    SDL_FreeSurface(imagen);
+    puntaje->puntos2 = 0;
+    puntaje->puntos1 = 0;
+    return 1;
+}
+
+void mostrarFinal(Juego* juego)
+{
+    juego->fin = leerImagen("ima/fin.bmp");
+    if (juego->fin == nullptr) {
+        puts("No se puede crear el final.");
+        return;
+    }
+    mostrarCentrada(juego->pantalla, juego->fin);
+    esperarSegundos(PAUSA_PANTALLA);
+}

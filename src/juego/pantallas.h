@@ -1,0 +1,33 @@
+// The full-screen moments of the match: the title while loading, the win or
+// lose picture at the end of each set, and the goodbye at the end.
+#ifndef TUMBLEON_PANTALLAS_H
+#define TUMBLEON_PANTALLAS_H
+
+#include <SDL.h>
+
+struct Juego;
+
+constexpr int PUNTOS_SET = 15;         // a set ends when a side has exactly this many points
+constexpr unsigned PAUSA_PANTALLA = 2; // seconds each screen stays
+
+// Blits a whole picture centred on the screen (truncating division; a picture
+// larger than the screen is clipped) and presents it with SDL_Flip.
+void mostrarCentrada(SDL_Surface* pantalla, SDL_Surface* imagen);
+
+// The title screen, from the world's loading: title shown, jingle played to
+// its end, a 2-second pause, title released, music started. 0 on success;
+// 1 with "No se puede crear el inicio." when the title picture cannot be read.
+int mostrarInicio(Juego* juego);
+
+// The end of a set, once per pass after the frame is shown: when side 1 has
+// exactly 15 points shows the win picture (else, side 2 at 15, the lose
+// picture) for 2 seconds, counts the set in *ganados or *perdidos and resets
+// both points. Without its picture the set still ends, counted and reset,
+// with the same pause. Returns 1 when a set ended, else 0.
+int comprobarFinDeSet(Juego* juego, int* ganados, int* perdidos);
+
+// The end screen after the player quits: the end picture for 2 seconds, or
+// "No se puede crear el final." and nothing when it cannot be read.
+void mostrarFinal(Juego* juego);
+
+#endif

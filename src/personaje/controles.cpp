@@ -1,0 +1,97 @@
+#include "personaje/controles.h"
+
+#include "grafica/nube.h"
+#include "juego/juego.h"
+#include "pelota/pelota.h"
+#include "plataforma/plataforma.h"
+
+namespace {
+
+// Ball over the person's half: character 2 walks back into this zone, x pixels.
+constexpr int ZONA_ESPERA_MIN = 420;
+constexpr int ZONA_ESPERA_MAX = 500;
+constexpr float RED_X = 320.0f;
+// Over its own half it stands 10 to 25 pixels right of the ball's centre.
+constexpr float DETRAS_MIN = 10.0f;
+constexpr float DETRAS_MAX = 25.0f;
+constexpr float RADIO_PELOTA = 25.0f;
+// Heights of the ball's lowest point, pixels: jump between 240 and 320,
+// strike above 280, stand still under a ball higher than 100.
+constexpr float SALTO_DESDE = 240.0f;
+constexpr float SALTO_HASTA = 320.0f;
+constexpr float GOLPE_HASTA = 280.0f;
+constexpr float PELOTA_ALTA = 100.0f;
+
+constexpr int BOTONES_IZQUIERDA[] = {BOTON_IZQUIERDA, BOTON_ARRIBA_IZQUIERDA, BOTON_ABAJO_IZQUIERDA};
+constexpr int BOTONES_DERECHA[] = {BOTON_DERECHA, BOTON_ARRIBA_DERECHA, BOTON_ABAJO_DERECHA};
+
+unsigned char algunBoton(SDL_Joystick* mando, const int (&botones)[3])
+{
+    for (int boton : botones) {
+        if (leerBoton(mando, boton)) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+void leerMando(SDL_Joystick* mando, Entrada entrada)
+{
+    entrada[0] = algunBoton(mando, BOTONES_IZQUIERDA);
+    entrada[1] = algunBoton(mando, BOTONES_DERECHA);
+    entrada[2] = static_cast<unsigned char>(leerBoton(mando, BOTON_Y));
+    entrada[3] = static_cast<unsigned char>(leerBoton(mando, BOTON_A));
+}
+
+void actualizarJuego(Juego* juego)
+{
+    Entrada entrada = {};
+    leerMando(juego->joystick, entrada);
+    decidirOrdenador(juego, entrada);
+    for (Nube* nube : juego->nubes) {
+        actualizarNube(nube);
+    }
+    actualizarPersonaje(juego->personaje1, entrada);
+    actualizarPersonaje(juego->personaje2, entrada);
+    actualizarPelota(juego->pelota, juego->personaje1, juego->personaje2, juego->puntaje);
+}
+
+void decidirOrdenador(Juego* juego, Entrada entrada)
+{
+    const float bx = juego->pelota->x;
+    const float by = juego->pelota->y;
+    const int cx = juego->personaje2->x;
+    entrada[4] = entrada[5] = entrada[6] = entrada[7] = 0;
+    if (bx < RED_X) {
+        if (cx > ZONA_ESPERA_MAX) {
+            entrada[4] = 1;
+        }
+        if (cx < ZONA_ESPERA_MIN) {
+            entrada[5] = 1;
+        }
+        return;
+    }
+    const float fcx = static_cast<float>(cx);
+    const bool aLaIzquierda = bx + DETRAS_MAX <= fcx;
+    const bool aLaDerecha = !aLaIzquierda && fcx <= bx + DETRAS_MIN;
+    if (aLaIzquierda) {
+        entrada[4] = 1;
+    } else if (aLaDerecha) {
+        entrada[5] = 1;
+    }
+    const float b = by + RADIO_PELOTA;
+    if (SALTO_DESDE < b && b < SALTO_HASTA) {
+        entrada[6] = 1;
+        if (b < GOLPE_HASTA) {
+            entrada[7] = 1;
+        }
+        return;
+    }
+    if (b < PELOTA_ALTA) {
+        // Under a high ball: stand still.
+        entrada[4] = 0;
+        entrada[5] = 0;
+    }
+}

@@ -1,0 +1,23 @@
+// The logic tick's input side and body: the pad into character 1's flags,
+// the computer opponent into character 2's, then clouds, characters and ball.
+#ifndef TUMBLEON_CONTROLES_H
+#define TUMBLEON_CONTROLES_H
+
+#include "personaje/personaje.h"
+
+struct Juego;
+
+// Flags 0 to 3 from the pad: left from buttons 2, 1 or 3 (left and its
+// diagonals), right from 6, 7 or 5, jump from Y (15), strike from A (12).
+// Flags 4 to 7 are left as they are.
+void leerMando(SDL_Joystick* mando, Entrada entrada);
+
+// One logic tick of the world: pad, opponent, clouds 0 to 5, character 1,
+// character 2, ball. Called by the main loop as often as the clock asks.
+void actualizarJuego(Juego* juego);
+
+// The computer opponent: sets flags 4 to 7 from the ball's centre and
+// character 2's x only. Keeps no state.
+void decidirOrdenador(Juego* juego, Entrada entrada);
+
+#endif

@@ -1,0 +1,77 @@
+// The stand-in for the handheld: everything the game asks of the machine
+// besides drawing and sound goes through here.
+//  - the pad: the 19 buttons of the handheld by their own numbers, whatever
+//    really produced them (the handheld's joystick, a desktop keyboard or a
+//    desktop game pad);
+//  - the event queue, with desktop presses turned into the handheld's button
+//    presses, so the game never asks where a press came from;
+//  - the clock and the waits, replaceable so that tests need not wait;
+//  - the hand-over to the menu program at exit.
+#ifndef TUMBLEON_PLATAFORMA_H
+#define TUMBLEON_PLATAFORMA_H
+
+#include <SDL.h>
+#include <cstdint>
+
+// Button numbers of the handheld's pad (SDL joystick 0 on the handheld).
+enum {
+    BOTON_ARRIBA = 0,
+    BOTON_ARRIBA_IZQUIERDA = 1,
+    BOTON_IZQUIERDA = 2,
+    BOTON_ABAJO_IZQUIERDA = 3,
+    BOTON_ABAJO = 4,
+    BOTON_ABAJO_DERECHA = 5,
+    BOTON_DERECHA = 6,
+    BOTON_ARRIBA_DERECHA = 7,
+    BOTON_START = 8,
+    BOTON_SELECT = 9,
+    BOTON_L = 10,
+    BOTON_R = 11,
+    BOTON_A = 12,
+    BOTON_B = 13,
+    BOTON_X = 14,
+    BOTON_Y = 15,
+    BOTON_VOLUMEN_MAS = 16,
+    BOTON_VOLUMEN_MENOS = 17,
+    BOTON_CLICK = 18,
+    NUM_BOTONES = 19
+};
+
+// State of one handheld button: 1 held, 0 released. Called by the logic tick.
+// On the handheld it is the state of joystick `mando` (none: released). On a
+// desktop it is the keyboard's state or, where `mando` is a game pad, that
+// pad's stick, hat and face buttons. The state is the one SDL took in the
+// last time events were pumped (sondearEvento).
+int leerBoton(SDL_Joystick* mando, int boton);
+
+// Handheld button (0 to 18) that a desktop key stands for, or -1. Used by
+// leerBoton and sondearEvento; the key table lives in plataforma.cpp.
+int botonDeTecla(SDLKey tecla);
+
+// SDL_PollEvent with desktop presses rewritten: a key or desktop-pad button
+// that stands for Start or a volume button arrives as SDL_JOYBUTTONDOWN (or
+// UP) with the handheld's number. Called by the main loop's event handling.
+int sondearEvento(SDL_Event* evento);
+
+// The clock: milliseconds since SDL started (wraps after about 49.7 days),
+// a wait in milliseconds and a wait in seconds. Tests swap them with
+// cambiarReloj; nullptr restores SDL_GetTicks, SDL_Delay and sleep.
+struct Reloj {
+    Uint32 (*milisegundos)();
+    void (*esperarMs)(Uint32 ms);
+    void (*esperarSegundos)(unsigned segundos);
+};
+void cambiarReloj(const Reloj* reloj);
+Uint32 leerReloj();
+void esperarMs(Uint32 ms);
+void esperarSegundos(unsigned segundos);
+
+// Menu program that receives the process at exit; both are build settings.
+extern const char* const MENU_DIRECTORIO;
+extern const char* const MENU_PROGRAMA;
+
+// Replaces the process with the menu program (chdir then execl of the fixed
+// path above). Returns only when that fails. Called last by the entry.
+void entregarAlMenu();
+
+#endif

@@ -1,0 +1,155 @@
+#include "ayuda.h"
+
+#include "plataforma/plataforma.h"
+
+#include <SDL_mixer.h>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+void escribirBmp(const std::string& ruta, int w, int h, Uint8 r, Uint8 g, Uint8 b)
+{
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, r, g, b));
+    SDL_SaveBMP(s, ruta.c_str());
+    SDL_FreeSurface(s);
+}
+
+CarpetaJuego::CarpetaJuego()
+{
+    char plantilla[] = "/tmp/tumbleon-prueba-XXXXXX";
+    dir_ = mkdtemp(plantilla);
+    anterior_ = fs::current_path();
+    fs::create_directories(dir_ + "/ima");
+    // Every picture at the size the game draws it; strips in plain colours.
+    struct Imagen {
+        const char* nombre;
+        int w, h;
+        Uint8 r, g, b;
+    };
+    const Imagen imagenes[] = {
+        {"fondo.bmp", 640, 480, 40, 120, 200},     {"inicio.bmp", 640, 480, 250, 250, 0},
+        {"fin.bmp", 640, 480, 0, 0, 0},            {"win.bmp", 400, 160, 0, 200, 0},
+        {"lose.bmp", 400, 160, 200, 0, 0},         {"nube.bmp", 1000, 60, 255, 255, 255},
+        {"fuente.bmp", 300, 40, 0, 0, 0},          {"personaje_1.bmp", 1000, 110, 200, 40, 40},
+        {"personaje_2.bmp", 1000, 110, 40, 40, 200}, {"bang.bmp", 80, 80, 255, 200, 0},
+        {"pelota.bmp", 1200, 50, 250, 250, 250},   {"pelota2.bmp", 1200, 50, 250, 120, 0},
+    };
+    for (const Imagen& i : imagenes) {
+        escribirBmp(dir_ + "/ima/" + i.nombre, i.w, i.h, i.r, i.g, i.b);
+    }
+    fs::current_path(dir_);
+}
+
+CarpetaJuego::~CarpetaJuego()
+{
+    fs::current_path(anterior_);
+    fs::remove_all(dir_);
+}
+
+void CarpetaJuego::borrar(const std::string& relativa) const
+{
+    fs::remove(ruta(relativa));
+}
+
+void PruebaSdl::SetUp()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    pantalla = SDL_SetVideoMode(640, 480, 16, SDL_HWSURFACE | SDL_DOUBLEBUF);
+    ASSERT_NE(pantalla, nullptr) << SDL_GetError();
+    carpeta = new CarpetaJuego();
+}
+
+void PruebaSdl::TearDown()
+{
+    RelojFalso::quitar();
+    delete carpeta;
+    Mix_CloseAudio();
+    SDL_Quit();
+}
+
+CapturaSalida::CapturaSalida()
+{
+    fflush(stdout);
+    char plantilla[] = "/tmp/tumbleon-salida-XXXXXX";
+    const int fd = mkstemp(plantilla);
+    archivo_ = plantilla;
+    copia_ = dup(STDOUT_FILENO);
+    dup2(fd, STDOUT_FILENO);
+    close(fd);
+}
+
+CapturaSalida::~CapturaSalida()
+{
+    terminar();
+}
+
+std::string CapturaSalida::terminar()
+{
+    if (copia_ < 0) {
+        return {};
+    }
+    fflush(stdout);
+    dup2(copia_, STDOUT_FILENO);
+    close(copia_);
+    copia_ = -1;
+    std::ifstream f(archivo_);
+    std::stringstream texto;
+    texto << f.rdbuf();
+    fs::remove(archivo_);
+    return texto.str();
+}
+
+Uint32 RelojFalso::ahora = 0;
+std::vector<Uint32> RelojFalso::esperasMs;
+std::vector<unsigned> RelojFalso::esperasSegundos;
+
+namespace {
+Uint32 leerFalso() { return RelojFalso::ahora; }
+void esperarFalsoMs(Uint32 ms)
+{
+    RelojFalso::esperasMs.push_back(ms);
+    RelojFalso::ahora += ms;
+}
+void esperarFalsoSegundos(unsigned s)
+{
+    RelojFalso::esperasSegundos.push_back(s);
+    RelojFalso::ahora += s * 1000u;
+}
+} // namespace
+
+void RelojFalso::instalar(Uint32 inicio)
+{
+    ahora = inicio;
+    esperasMs.clear();
+    esperasSegundos.clear();
+    static const Reloj falso = {leerFalso, esperarFalsoMs, esperarFalsoSegundos};
+    cambiarReloj(&falso);
+}
+
+void RelojFalso::quitar()
+{
+    cambiarReloj(nullptr);
+}
+
+void leerPixel(SDL_Surface* s, int x, int y, Uint8* r, Uint8* g, Uint8* b)
+{
+    SDL_LockSurface(s);
+    const Uint8* fila = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+    Uint32 valor = 0;
+    switch (s->format->BytesPerPixel) {
+    case 2: valor = reinterpret_cast<const Uint16*>(fila)[x]; break;
+    case 4: valor = reinterpret_cast<const Uint32*>(fila)[x]; break;
+    default: valor = fila[x * 3] | fila[x * 3 + 1] << 8 | fila[x * 3 + 2] << 16; break;
+    }
+    SDL_UnlockSurface(s);
+    SDL_GetRGB(valor, s->format, r, g, b);
+}

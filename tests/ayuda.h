@@ -1,0 +1,65 @@
+// Shared test fixtures: a headless SDL, a scratch game folder with small
+// pictures of the right shapes, a fake clock and a capture of standard output.
+#ifndef TUMBLEON_PRUEBAS_AYUDA_H
+#define TUMBLEON_PRUEBAS_AYUDA_H
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// Writes a 24-bit BMP of w x h filled with one colour.
+void escribirBmp(const std::string& ruta, int w, int h, Uint8 r, Uint8 g, Uint8 b);
+
+// A scratch folder with an ima/ that holds every picture the game reads (in
+// plain colours, at the sizes the game draws them) and no sounds. The test's
+// working directory is moved there for its lifetime.
+class CarpetaJuego {
+public:
+    CarpetaJuego();
+    ~CarpetaJuego();
+    std::string ruta(const std::string& relativa) const { return dir_ + "/" + relativa; }
+    void borrar(const std::string& relativa) const;
+
+private:
+    std::string dir_;
+    std::string anterior_;
+};
+
+// Headless SDL (dummy video and audio) with the game's video mode, and a
+// scratch game folder as working directory.
+class PruebaSdl : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    SDL_Surface* pantalla = nullptr;
+    CarpetaJuego* carpeta = nullptr;
+};
+
+// Captures what the code under test prints with printf/puts.
+class CapturaSalida {
+public:
+    CapturaSalida();
+    ~CapturaSalida();
+    std::string terminar();  // stops capturing and returns the text
+
+private:
+    int copia_ = -1;
+    std::string archivo_;
+};
+
+// A clock that tests drive: reads return `ahora`, waits add to it and are
+// recorded.
+struct RelojFalso {
+    static Uint32 ahora;
+    static std::vector<Uint32> esperasMs;
+    static std::vector<unsigned> esperasSegundos;
+    static void instalar(Uint32 inicio);
+    static void quitar();
+};
+
+// Pixel of a 16-bit surface as 8-bit r, g, b.
+void leerPixel(SDL_Surface* s, int x, int y, Uint8* r, Uint8* g, Uint8* b);
+
+#endif

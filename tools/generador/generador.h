@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lienzo.h"
+
+// Medidas que el juego da por supuestas.
+constexpr int PJ_ANCHO = 90, PJ_ALTO = 110;  // cuadro de personaje
+constexpr int PJ_REF_X = 43, PJ_REF_Y = 107;  // pies en el suelo
+constexpr int PJ_CHOQUE_DX = -6, PJ_CHOQUE_DY = -70, PJ_CHOQUE_R = 55;
+constexpr int PELOTA_LADO = 50, PELOTA_CUADROS = 24;
+constexpr int NUBE_ANCHO = 140, NUBE_ALTO = 80;
+constexpr int CIFRA_ANCHO = 34, CIFRA_ALTO = 44;
+
+struct Recurso {
+    std::string nombre;  // nombre de archivo
+    Imagen imagen;
+    int cuadros = 1;
+};
+std::vector<Recurso> generarImagenes();
+
+struct Sonido {
+    std::string nombre;
+    std::vector<int16_t> muestras;  // mono, 22050 Hz
+};
+constexpr int FRECUENCIA = 22050;
+std::vector<Sonido> generarSonidos();
+bool guardarWav(const std::string& ruta, const std::vector<int16_t>& muestras);
