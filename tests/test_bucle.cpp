@@ -1,0 +1,276 @@
+// The main loop: pacing against the clock, the events that matter, one pass.
+#include "ayuda.h"
+
+#include "grafica/dirty.h"
+#include "grafica/puntaje.h"
+#include "juego/bucle.h"
+#include "juego/juego.h"
+#include "pelota/pelota.h"
+#include "plataforma/plataforma.h"
+
+#include <SDL_mixer.h>
+#include <cstring>
+
+namespace {
+
+// ---------------------------------------------------------------- pacing
+
+struct CasoPasos {
+    const char* nombre;
+    Uint32 reloj;           // logic clock before the pass (as the 32-bit pattern)
+    Uint32 ahora;           // platform clock when the pass asks
+    int pasos;              // ticks owed
+    Uint32 espera;          // milliseconds slept (0: none)
+    Uint32 relojDespues;    // logic clock after the pass
+};
+
+class BuclePasos : public ::testing::TestWithParam<CasoPasos> {
+protected:
+    void TearDown() override { RelojFalso::quitar(); }
+};
+
+TEST_P(BuclePasos, CuentaLosPasosDebidosYGuardaElResto)
+{
+    const CasoPasos& c = GetParam();
+    RelojFalso::instalar(c.ahora);
+    relojLogico = static_cast<int32_t>(c.reloj);
+    EXPECT_EQ(calcularPasos(), c.pasos);
+    if (c.espera == 0) {
+        EXPECT_TRUE(RelojFalso::esperasMs.empty());
+    } else {
+        EXPECT_EQ(RelojFalso::esperasMs, std::vector<Uint32>{c.espera});
+    }
+    EXPECT_EQ(static_cast<Uint32>(relojLogico), c.relojDespues);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, BuclePasos,
+    ::testing::Values(
+        CasoPasos{"JustoUnPaso", 1000, 1010, 1, 0, 1010},
+        CasoPasos{"FaltaUnMilisegundo", 1000, 1009, 1, 1, 1010},
+        CasoPasos{"DosPasosYCincoDeResto", 1000, 1025, 2, 0, 1020},
+        CasoPasos{"PrimeraPasadaTrasCargar", 0, 2345, 234, 0, 2340},
+        CasoPasos{"TrasUnaPausaDeDosSegundos", 5000, 7003, 200, 0, 7000},
+        CasoPasos{"RelojRecienEmpezado", 0, 0, 1, 10, 10},
+        CasoPasos{"CruzaElDesborde", 0xFFFFFFF8u, 7, 1, 0, 2},
+        CasoPasos{"CruzaElDesbordeTemprano", 0xFFFFFFFBu, 0xFFFFFFFFu, 1, 6, 5},
+        CasoPasos{"CruzaElSignoDelReloj", 0x7FFFFFFCu, 0x80000010u, 2, 0, 0x80000010u},
+        CasoPasos{"MuchoAtraso", 0, 600000, 60000, 0, 600000}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+// ---------------------------------------------------------------- events
+
+class BucleEventos : public PruebaSdl {
+protected:
+    void SetUp() override
+    {
+        PruebaSdl::SetUp();
+        Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 512);
+        Mix_VolumeMusic(32);
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+    }
+    // A press or release of a handheld button as this build receives it: the
+    // handheld's own joystick event, or on a desktop the key standing for it.
+    static void boton(Uint8 tipo, int numero)
+    {
+#ifdef TUMBLEON_GP2X
+        SDL_Event e = {};
+        e.jbutton.type = tipo;
+        e.jbutton.button = static_cast<Uint8>(numero);
+        e.jbutton.state = tipo == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+#else
+        for (int k = 0; k < SDLK_LAST; k++) {
+            if (botonDeTecla(static_cast<SDLKey>(k)) == numero) {
+                tecla(tipo == SDL_JOYBUTTONDOWN ? SDL_KEYDOWN : SDL_KEYUP, static_cast<SDLKey>(k));
+                return;
+            }
+        }
+        FAIL() << "no key stands for button " << numero;
+#endif
+    }
+    static void tecla(Uint8 tipo, SDLKey sym)
+    {
+        SDL_Event e = {};
+        e.key.type = tipo;
+        e.key.state = tipo == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = sym;
+        SDL_PushEvent(&e);
+    }
+    static void salir()
+    {
+        SDL_Event e = {};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+    }
+};
+
+TEST_F(BucleEventos, VolumenYSalidaEnLaMismaColaSeAtiendenEnDosPasadas)
+{
+    boton(SDL_JOYBUTTONDOWN, BOTON_VOLUMEN_MAS);
+    salir();
+    EXPECT_EQ(procesarEventos(), 1);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+    EXPECT_EQ(procesarEventos(), 0);
+}
+
+TEST_F(BucleEventos, ElVolumenBajaASilencioNoUnPaso)
+{
+    boton(SDL_JOYBUTTONDOWN, BOTON_VOLUMEN_MENOS);
+    EXPECT_EQ(procesarEventos(), 1);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+}
+
+TEST_F(BucleEventos, StartTerminaTrasIgnorarLoQueNoImporta)
+{
+    boton(SDL_JOYBUTTONDOWN, BOTON_Y);            // a play button: read from the pad, not here
+    boton(SDL_JOYBUTTONUP, BOTON_VOLUMEN_MAS);    // releases do nothing
+    boton(SDL_JOYBUTTONUP, BOTON_START);
+    boton(SDL_JOYBUTTONDOWN, BOTON_START);
+    EXPECT_EQ(procesarEventos(), 0);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 32);
+}
+
+TEST_F(BucleEventos, SoloSueltasNoTerminaYVaciaLaCola)
+{
+    boton(SDL_JOYBUTTONUP, BOTON_START);
+    boton(SDL_JOYBUTTONUP, BOTON_VOLUMEN_MENOS);
+    EXPECT_EQ(procesarEventos(), 1);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 32);
+    SDL_Event e;
+    EXPECT_EQ(SDL_PollEvent(&e), 0);
+}
+
+// The desktop keys arrive as the handheld's own buttons.
+struct CasoTecla {
+    SDLKey tecla;
+    int resultado;
+    int volumen;
+};
+class BucleTeclas : public BucleEventos, public ::testing::WithParamInterface<CasoTecla> {};
+
+TEST_P(BucleTeclas, LasTeclasHacenDeBotones)
+{
+    tecla(SDL_KEYDOWN, GetParam().tecla);
+    EXPECT_EQ(procesarEventos(), GetParam().resultado);
+    EXPECT_EQ(Mix_VolumeMusic(-1), GetParam().volumen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Teclas, BucleTeclas,
+                         ::testing::Values(CasoTecla{SDLK_ESCAPE, 0, 32}, CasoTecla{SDLK_RETURN, 0, 32},
+                                           CasoTecla{SDLK_PLUS, 1, 64}, CasoTecla{SDLK_KP_PLUS, 1, 64},
+                                           CasoTecla{SDLK_MINUS, 1, 0}, CasoTecla{SDLK_KP_MINUS, 1, 0},
+                                           CasoTecla{SDLK_LEFT, 1, 32}, CasoTecla{SDLK_a, 1, 32}));
+
+TEST_F(BucleEventos, SoltarEscapeNoTermina)
+{
+    tecla(SDL_KEYUP, SDLK_ESCAPE);
+    EXPECT_EQ(procesarEventos(), 1);
+}
+
+#ifndef TUMBLEON_GP2X
+// A desktop game pad's own numbers are not the handheld's: its start button
+// (7 here) ends the game, its button 16 is no volume button.
+TEST_F(BucleEventos, UnMandoDeEscritorioTraeSusBotonesTraducidos)
+{
+    SDL_Event e = {};
+    e.jbutton.type = SDL_JOYBUTTONDOWN;
+    e.jbutton.state = SDL_PRESSED;
+    e.jbutton.button = 16;
+    SDL_PushEvent(&e);
+    EXPECT_EQ(procesarEventos(), 1);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 32);
+    e.jbutton.button = 7;
+    SDL_PushEvent(&e);
+    EXPECT_EQ(procesarEventos(), 0);
+}
+#endif
+
+// ---------------------------------------------------------------- passes
+
+class BuclePasada : public BucleEventos {
+protected:
+    void SetUp() override
+    {
+        BucleEventos::SetUp();
+        RelojFalso::instalar(0);
+        CapturaSalida silencio;
+        ASSERT_EQ(crearFondo(&juego), 0);
+        ASSERT_EQ(crearObjetos(&juego), 0);
+        juego.pantalla = pantalla;
+        juego.puntaje->sets1 = 0;
+        juego.puntaje->sets2 = 0;
+        RelojFalso::ahora = 3000;  // as after the title screen
+        relojLogico = 0;
+        iniciarBucle(&bucle);
+    }
+    void TearDown() override
+    {
+        CapturaSalida silencio;
+        liberarJuego(&juego);
+        BucleEventos::TearDown();
+    }
+    Juego juego = {};
+    Bucle bucle = {};
+};
+
+TEST_F(BuclePasada, StartTerminaSinTicsNiCuadro)
+{
+    boton(SDL_JOYBUTTONDOWN, BOTON_START);
+    const Pelota antes = *juego.pelota;
+    EXPECT_EQ(pasadaBucle(&juego, &bucle), 0);
+    EXPECT_EQ(memcmp(&antes, juego.pelota, sizeof(Pelota)), 0);
+    EXPECT_EQ(juego.dirty->numAnteriores, 0);
+    EXPECT_EQ(relojLogico, 0);
+}
+
+TEST_F(BuclePasada, LaPrimeraPasadaPoneAlDiaLaLogicaYDibujaUnCuadro)
+{
+    EXPECT_EQ(pasadaBucle(&juego, &bucle), 1);
+    EXPECT_EQ(relojLogico, 3000);
+    // 300 ticks of the ball's spiral: 128 moving, then waiting.
+    EXPECT_EQ(juego.pelota->estado, PELOTA_ESPERA);
+    // 6 clouds, 8 digits, 2 characters, the ball.
+    EXPECT_EQ(juego.dirty->numAnteriores, 17);
+}
+
+TEST_F(BuclePasada, LaLineaDeCuadrosPorSegundoCuentaPasadas)
+{
+    CapturaSalida salida;
+    for (int i = 0; i < 99; i++) {
+        pasadaBucle(&juego, &bucle);  // each pass sleeps out to its 10 ms step
+    }
+    EXPECT_EQ(salida.terminar(), "");
+    CapturaSalida salida2;
+    // The first pass catches up 300 ticks at once; the clock stands at
+    // 3000 + 98 * 10 = 3980 after 99 passes, so the 101st is the first past a second.
+    pasadaBucle(&juego, &bucle);
+    pasadaBucle(&juego, &bucle);
+    EXPECT_EQ(salida2.terminar(), "Frames per segon: 101\n");
+    EXPECT_EQ(bucle.frames, 0);
+    EXPECT_EQ(bucle.inicioSegundo, RelojFalso::ahora);
+}
+
+TEST_F(BuclePasada, ElSetGanadoLlegaAlMarcadorEnLaMismaPasada)
+{
+    juego.puntaje->puntos1 = 15;
+    juego.puntaje->puntos2 = 14;
+    CapturaSalida salida;
+    EXPECT_EQ(pasadaBucle(&juego, &bucle), 1);
+    // The 2-second pause also makes this the pass that reports the frame rate.
+    EXPECT_EQ(salida.terminar(), "+ cargando: ima/win.bmp\nFrames per segon: 1\n");
+    EXPECT_EQ(bucle.ganados, 1);
+    EXPECT_EQ(juego.puntaje->sets1, 1);
+    EXPECT_EQ(juego.puntaje->sets2, 0);
+    EXPECT_EQ(juego.puntaje->puntos1, 0);
+    EXPECT_EQ(juego.puntaje->puntos2, 0);
+    EXPECT_EQ(RelojFalso::esperasSegundos, std::vector<unsigned>{2});
+    // The pause is not taken out of the logic clock: the next pass owes 200 ticks.
+    const int32_t antes = relojLogico;
+    pasadaBucle(&juego, &bucle);
+    EXPECT_EQ(relojLogico - antes, 2000);
+}
+
+} // namespace

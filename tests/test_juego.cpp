@@ -1,0 +1,167 @@
+// The world: load order and messages, the first failure, the teardown, and
+// the executable's exit status when it cannot start.
+#include "ayuda.h"
+
+#include "grafica/nube.h"
+#include "juego/juego.h"
+#include "plataforma/plataforma.h"
+
+#include <cstdlib>
+#include <sys/wait.h>
+
+namespace {
+
+class JuegoCarga : public PruebaSdl {
+protected:
+    void SetUp() override
+    {
+        PruebaSdl::SetUp();
+        RelojFalso::instalar(0);
+        juego.pantalla = pantalla;
+    }
+    void TearDown() override
+    {
+        CapturaSalida silencio;
+        liberarJuego(&juego);
+        PruebaSdl::TearDown();
+    }
+    Juego juego = {};
+};
+
+const char* const CARGA_COMPLETA =
+    "+ cargando: ima/fondo.bmp\n"
+    "+ cargando: ima/pelota.bmp\n"
+    "+ cargando: ima/pelota2.bmp\n"
+    "+ Creando la estructura 'Dirty Rectangles'\n"
+    "+ cargando: ima/personaje_1.bmp\n"
+    "+ cargando: ima/bang.bmp\n"
+    "+ Creado bang 1\n"
+    "+ cargando: ima/personaje_2.bmp\n"
+    "+ cargando: ima/bang.bmp\n"
+    "+ Creado bang 2\n"
+    "+ cargando: ima/fuente.bmp\n"
+    "+ cargando: ima/nube.bmp\n"
+    "+ cargando: ima/nube.bmp\n"
+    "+ cargando: ima/nube.bmp\n"
+    "+ cargando: ima/nube.bmp\n"
+    "+ cargando: ima/nube.bmp\n"
+    "+ cargando: ima/nube.bmp\n";
+
+TEST_F(JuegoCarga, CargaTodoEnOrdenTrasLaPantallaDeTitulo)
+{
+    CapturaSalida salida;
+    EXPECT_EQ(cargarJuego(&juego), 0);
+    EXPECT_EQ(salida.terminar(), CARGA_COMPLETA);
+    EXPECT_EQ(RelojFalso::esperasSegundos, std::vector<unsigned>{2});  // the title's pause
+    EXPECT_EQ(juego.inicio, nullptr);  // released after the title
+    EXPECT_NE(juego.fondo, nullptr);
+    for (Nube* nube : juego.nubes) {
+        EXPECT_NE(nube, nullptr);
+    }
+}
+
+TEST_F(JuegoCarga, SinFondoElTituloSeMuestraYLaCargaFalla)
+{
+    carpeta->borrar("ima/fondo.bmp");
+    CapturaSalida salida;
+    EXPECT_EQ(cargarJuego(&juego), 1);
+    EXPECT_EQ(salida.terminar(), "No se puede cargar: 'ima/fondo.bmp'\nNo se puede crear el fondo.\n");
+    EXPECT_EQ(RelojFalso::esperasSegundos, std::vector<unsigned>{2});
+    EXPECT_EQ(juego.pelota, nullptr);
+}
+
+TEST_F(JuegoCarga, SinTituloNadaMasSeCarga)
+{
+    carpeta->borrar("ima/inicio.bmp");
+    CapturaSalida salida;
+    EXPECT_EQ(cargarJuego(&juego), 1);
+    EXPECT_EQ(salida.terminar(), "No se puede crear el inicio.\n");
+    EXPECT_TRUE(RelojFalso::esperasSegundos.empty());
+    EXPECT_EQ(juego.fondo, nullptr);
+}
+
+TEST_F(JuegoCarga, UnObjetoQueFallaDetieneLaCreacionDeLosSiguientes)
+{
+    carpeta->borrar("ima/fuente.bmp");
+    CapturaSalida salida;
+    EXPECT_EQ(crearObjetos(&juego), 1);
+    const std::string texto = salida.terminar();
+    EXPECT_NE(texto.find("No se puede cargar: 'ima/fuente.bmp'\n"), std::string::npos);
+    EXPECT_EQ(texto.find("nube"), std::string::npos);
+    EXPECT_NE(juego.personaje2, nullptr);
+    EXPECT_EQ(juego.puntaje, nullptr);
+    EXPECT_EQ(juego.nubes[0], nullptr);
+}
+
+TEST_F(JuegoCarga, ElDesmontajeLiberaEnSuOrden)
+{
+    {
+        CapturaSalida silencio;
+        ASSERT_EQ(cargarJuego(&juego), 0);
+    }
+    CapturaSalida salida;
+    liberarJuego(&juego);
+    EXPECT_EQ(salida.terminar(),
+              "- Liberando la Pelota\n"
+              "- Liberando un Personaje\n"
+              "- Liberando un Personaje\n"
+              "- Liberando el Puntaje\n"
+              "- Liberando la estructura 'Dirty Rectangles'\n");
+    EXPECT_EQ(juego.pelota, nullptr);
+    EXPECT_EQ(juego.fondo, nullptr);
+}
+
+// ---------------------------------------------------------------- the executable
+
+struct Ejecucion {
+    int estado;
+    std::string salida;
+};
+
+// Runs the game in `carpeta` with the given video driver, its output captured.
+Ejecucion ejecutar(const std::string& carpeta, const char* video)
+{
+    const std::string orden = "cd '" + carpeta + "' && SDL_VIDEODRIVER=" + video +
+                              " SDL_AUDIODRIVER=dummy '" TUMBLEON_EJECUTABLE "' 2>/dev/null";
+    FILE* tubo = popen(orden.c_str(), "r");
+    std::string texto;
+    char bloque[512];
+    size_t n;
+    while ((n = fread(bloque, 1, sizeof bloque, tubo)) > 0) {
+        texto.append(bloque, n);
+    }
+    const int estado = pclose(tubo);
+    return {WIFEXITED(estado) ? WEXITSTATUS(estado) : -1, texto};
+}
+
+TEST(JuegoEjecutable, SinTituloTerminaConEstadoUno)
+{
+    CarpetaJuego carpeta;
+    carpeta.borrar("ima/inicio.bmp");
+    const Ejecucion e = ejecutar(carpeta.ruta(""), "dummy");
+    EXPECT_EQ(e.estado, 1);
+    EXPECT_EQ(e.salida, "No se puede crear el inicio.\n");
+}
+
+TEST(JuegoEjecutable, SinVideoNoCargaNada)
+{
+    CarpetaJuego carpeta;
+    const Ejecucion e = ejecutar(carpeta.ruta(""), "ningun-driver");
+    EXPECT_EQ(e.estado, 1);
+    EXPECT_EQ(e.salida.rfind("No se puede inicializar SDL: ", 0), 0u) << e.salida;
+    EXPECT_EQ(e.salida.find("cargando"), std::string::npos);
+}
+
+TEST(JuegoPlataforma, LaEntregaAlMenuVuelveSiElMenuNoExiste)
+{
+    // Where the menu program is absent, the hand-over returns and the game
+    // ends by itself.
+    EXPECT_EXIT(
+        {
+            entregarAlMenu();
+            std::exit(7);
+        },
+        ::testing::ExitedWithCode(7), "");
+}
+
+} // namespace
