@@ -49,6 +49,11 @@ void actualizarJuego(Juego* juego)
 {
     Entrada entrada = {};
     leerMando(juego->joystick, entrada);
+    avanzarJuego(juego, entrada);
+}
+
+void avanzarJuego(Juego* juego, Entrada entrada)
+{
     decidirOrdenador(juego, entrada);
     for (Nube* nube : juego->nubes) {
         actualizarNube(nube);

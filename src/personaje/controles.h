@@ -16,6 +16,12 @@ void leerMando(SDL_Joystick* mando, Entrada entrada);
 // character 2, ball. Called by the main loop as often as the clock asks.
 void actualizarJuego(Juego* juego);
 
+// The same tick with character 1's flags (0 to 3) already in entrada, taken
+// from anywhere but the pad: the opponent, clouds, characters and ball.
+// actualizarJuego ends with it; the match runner and the recorded-play tests
+// drive the world through it.
+void avanzarJuego(Juego* juego, Entrada entrada);
+
 // The computer opponent: sets flags 4 to 7 from the ball's centre and
 // character 2's x only. Keeps no state.
 void decidirOrdenador(Juego* juego, Entrada entrada);
