@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# End-to-end runs of the real game in a real X window (Xvfb), driven with
+# xdotool and looked at with ImageMagick.
+#   ventana.sh MODO EJECUTABLE CARPETA_FUENTES
+# MODO: partida   title, play with keys, quit; output, status and screenshots
+#       sin-fondo the background missing: the title still runs, status 1
+#       sin-imagen the right character's strip missing: its messages, status 1
+#       sin-final the end picture missing: the end screen is skipped
+# Exits 77 (skipped) where Xvfb, xdotool or ImageMagick is not installed.
+set -uo pipefail
+
+modo=$1
+ejecutable=$2
+fuentes=$3
+
+for programa in Xvfb xdpyinfo xdotool import compare convert; do
+  if ! command -v "$programa" >/dev/null; then
+    echo "SKIPPED: $programa is not installed (Debian packages xvfb, x11-utils, xdotool, imagemagick)"
+    exit 77
+  fi
+done
+
+trabajo=$(mktemp -d /tmp/tumbleon-e2e-XXXXXX)
+xvfb_pid=""
+juego_pid=""
+terminar() {
+  [ -n "$juego_pid" ] && kill "$juego_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  if [ "${fallo:-0}" -eq 0 ]; then rm -rf "$trabajo"; else echo "kept for a look: $trabajo"; fi
+}
+trap terminar EXIT
+fallo=0
+falla() { echo "FAIL: $*"; fallo=1; }
+
+# The game folder, copied so that runs can break it without harm.
+mkdir -p "$trabajo/juego"
+cp -r "$fuentes/ima" "$trabajo/juego/ima"
+cp "$ejecutable" "$trabajo/juego/tumbleon"
+case $modo in
+  sin-fondo) rm "$trabajo/juego/ima/fondo.bmp" ;;
+  sin-imagen) rm "$trabajo/juego/ima/personaje_2.bmp" ;;
+  sin-final) rm "$trabajo/juego/ima/fin.bmp" ;;
+esac
+
+# A display of our own. Runs go in parallel: take the first number whose
+# server starts, and move on when another run got there first.
+numero=""
+for ((n = 90 + RANDOM % 40; n < 200; n++)); do
+  [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp -noreset >"$trabajo/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for ((i = 0; i < 50; i++)); do
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    # Ours only when the display's lock names our server.
+    if [ "$(tr -d ' ' 2>/dev/null <"/tmp/.X$n-lock")" = "$xvfb_pid" ] &&
+      xdpyinfo -display ":$n" >/dev/null 2>&1; then
+      numero=$n
+      break
+    fi
+    sleep 0.1
+  done
+  [ -n "$numero" ] && break
+  kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""
+done
+[ -n "$numero" ] || { echo "FAIL: Xvfb did not start"; cat "$trabajo/xvfb.log"; exit 1; }
+export DISPLAY=":$numero"
+
+salida="$trabajo/salida.txt"
+inicio=$(date +%s.%N)
+(cd "$trabajo/juego" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec ./tumbleon >"$salida" 2>"$trabajo/errores.txt") &
+juego_pid=$!
+
+# Waits until the output holds a line, or the time runs out.
+esperar_linea() {
+  local texto=$1 segundos=$2 i
+  for ((i = 0; i < segundos * 10; i++)); do
+    grep -qF -- "$texto" "$salida" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+ventana() { xdotool search --name "Tumbleon GP2X" 2>/dev/null | head -1; }
+captura() { import -window root "$1" 2>/dev/null; }
+# Pixels of a region of a screenshot that differ from the same region of a
+# picture by more than the 16-bit screen's rounding.
+diferencia() {
+  local captura=$1 imagen=$2 region=$3
+  convert "$captura" -crop "$region" +repage "$trabajo/a.png"
+  convert "$imagen" -crop "$region" +repage "$trabajo/b.png"
+  compare -metric AE -fuzz 4% "$trabajo/a.png" "$trabajo/b.png" null: 2>&1 | cut -d' ' -f1
+}
+esperar_fin() {
+  local i
+  for ((i = 0; i < ${1} * 10; i++)); do
+    kill -0 "$juego_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  wait "$juego_pid"
+  estado=$?
+  juego_pid=""
+}
+
+case $modo in
+partida)
+  sleep 1
+  captura "$trabajo/titulo.png"
+  # Title: the middle of the screen is the title picture.
+  d=$(diferencia "$trabajo/titulo.png" "$trabajo/juego/ima/inicio.bmp" 400x200+120+140)
+  [ "${d%.*}" -le 400 ] || falla "the title is not on screen ($d pixels differ)"
+
+  esperar_linea "Frames per segon" 20 || falla "no frame-rate line within 20 s"
+  id=$(ventana)
+  [ -n "$id" ] || falla "no window called 'Tumbleon GP2X'"
+  xdotool windowfocus --sync "$id" 2>/dev/null
+  xdotool keydown Right; sleep 0.6; xdotool keyup Right
+  xdotool key Up; sleep 0.2; xdotool key x
+  sleep 0.5
+  captura "$trabajo/juego.png"
+  # Play: the floor below the characters' feet is the background, untouched.
+  d=$(diferencia "$trabajo/juego.png" "$trabajo/juego/ima/fondo.bmp" 640x40+0+440)
+  [ "${d%.*}" -le 200 ] || falla "the court is not on screen ($d pixels differ)"
+  d=$(diferencia "$trabajo/juego.png" "$trabajo/juego/ima/inicio.bmp" 640x40+0+440)
+  [ "${d%.*}" -ge 2000 ] || falla "the title is still on screen"
+  xdotool key Escape
+  esperar_fin 15
+  [ "$estado" -eq 0 ] || falla "exit status $estado, expected 0 (no menu program here)"
+
+  # The loading lines in the load order, the frame-rate line, the goodbye.
+  esperado="$trabajo/esperado.txt"
+  cat >"$esperado" <<'LINEAS'
++ cargando: ima/fondo.bmp
++ cargando: ima/pelota.bmp
++ cargando: ima/pelota2.bmp
++ Creando la estructura 'Dirty Rectangles'
++ cargando: ima/personaje_1.bmp
++ cargando: ima/bang.bmp
++ Creado bang 1
++ cargando: ima/personaje_2.bmp
++ cargando: ima/bang.bmp
++ Creado bang 2
++ cargando: ima/fuente.bmp
++ cargando: ima/nube.bmp
++ cargando: ima/nube.bmp
++ cargando: ima/nube.bmp
++ cargando: ima/nube.bmp
++ cargando: ima/nube.bmp
++ cargando: ima/nube.bmp
+LINEAS
+  head -17 "$salida" | diff -u "$esperado" - || falla "the loading lines differ"
+  grep -q '^Frames per segon: [0-9]\+$' "$salida" || falla "no frame-rate line"
+  [ "$(tail -1 "$salida")" = "Terminado el programa" ] || falla "the last line is not 'Terminado el programa'"
+  if grep -v -e '^+ ' -e '^Frames per segon: ' -e '^Terminado el programa$' "$salida"; then
+    falla "unexpected lines above"
+  fi
+  cp "$trabajo/juego.png" "${CAPTURA_JUEGO:-/dev/null}" 2>/dev/null
+  ;;
+sin-fondo)
+  esperar_fin 20
+  fin=$(date +%s.%N)
+  [ "$estado" -eq 1 ] || falla "exit status $estado, expected 1"
+  diff -u <(printf "No se puede cargar: 'ima/fondo.bmp'\nNo se puede crear el fondo.\n") "$salida" ||
+    falla "messages differ"
+  # The title screen ran first: its 2-second pause at least.
+  awk -v a="$inicio" -v b="$fin" 'BEGIN { exit !(b - a >= 2) }' || falla "the title screen did not run first"
+  ;;
+sin-imagen)
+  esperar_fin 20
+  [ "$estado" -eq 1 ] || falla "exit status $estado, expected 1"
+  diff -u <(printf "%s\n" "+ Creado bang 1" "No se puede cargar: 'ima/personaje_2.bmp'" "+ cargando: ima/bang.bmp" \
+    "+ Creado bang 2" "No se puede crear la imagen 2") <(tail -5 "$salida") || falla "messages differ"
+  ;;
+sin-final)
+  esperar_linea "Frames per segon" 20 || falla "no frame-rate line within 20 s"
+  xdotool windowfocus --sync "$(ventana)" 2>/dev/null
+  xdotool key Escape
+  fin_juego=$(date +%s.%N)
+  esperar_fin 15
+  [ "$estado" -eq 0 ] || falla "exit status $estado, expected 0"
+  diff -u <(printf "%s\n" "No se puede crear el final." "Terminado el programa") <(tail -2 "$salida") ||
+    falla "the end screen was not skipped with its message"
+  ;;
+*)
+  echo "unknown mode $modo"; exit 2 ;;
+esac
+
+if [ "$fallo" -ne 0 ]; then
+  echo "--- output"; cat "$salida"; echo "--- errors"; cat "$trabajo/errores.txt"
+  exit 1
+fi
+echo "PASS: $modo"
