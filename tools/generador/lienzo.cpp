@@ -204,12 +204,6 @@ void Lienzo::pegar(const Lienzo& o, int x, int y, int sx, int sy, int sw, int sh
         }
 }
 
-Color Lienzo::leer(int x, int y) const {
-    const Color& c = px[size_t(y) * w + x];
-    if (c.a <= 0) return {0, 0, 0, 0};
-    return {c.r / c.a, c.g / c.a, c.b / c.a, c.a};
-}
-
 // ---------------------------------------------------------------- texto
 
 namespace {

@@ -85,7 +85,6 @@ public:
     void conBorde(const Forma& f, Color c, Color borde, float grosor, const Trazo& t = {});
     // Copia otro lienzo encima (con su alfa) en la posición dada.
     void pegar(const Lienzo& o, int x, int y, int sx = 0, int sy = 0, int sw = -1, int sh = -1);
-    Color leer(int x, int y) const;  // sin premultiplicar
 };
 
 // Texto centrado horizontalmente en cx con la línea base en y.
