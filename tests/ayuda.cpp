@@ -65,6 +65,10 @@ void PruebaSdl::SetUp()
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
     pantalla = SDL_SetVideoMode(640, 480, 16, SDL_HWSURFACE | SDL_DOUBLEBUF);
     ASSERT_NE(pantalla, nullptr) << SDL_GetError();
+    // Always with a mixer, as the game has: the mixer keeps its channel count
+    // across a close, so playing after a closed device would touch freed
+    // channels when a whole suite runs in one process.
+    Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 512);
     carpeta = new CarpetaJuego();
 }
 

@@ -51,6 +51,9 @@ TEST_F(Grabacion, LaPartidaSeJuegaIgualQueLaGrabada)
 {
     Juego juego = {};
     juego.pantalla = pantalla;
+    // As in the game: the clouds take their places from the generator's
+    // default sequence, and play follows a seed given after loading.
+    srand(1);
     {
         CapturaSalida silencio;
         ASSERT_EQ(crearFondo(&juego), 0);

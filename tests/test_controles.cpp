@@ -1,0 +1,155 @@
+// The pad, the computer opponent and the order of one logic tick.
+#include "ayuda.h"
+
+#include "juego/juego.h"
+#include "pelota/pelota.h"
+#include "personaje/controles.h"
+#include "personaje/personaje.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string flags(const Entrada entrada, int desde)
+{
+    std::string s;
+    for (int i = desde; i < desde + 4; i++) {
+        s += entrada[i] ? '1' : '0';
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------- the pad
+
+// Desktop keys stand for the handheld's buttons; flags 0-3 are left, right,
+// jump and strike. leerMando fills those four only.
+struct CasoMando {
+    std::vector<SDLKey> teclas;
+    const char* esperado;
+};
+class ControlesMando : public PruebaSdl, public ::testing::WithParamInterface<CasoMando> {};
+
+TEST_P(ControlesMando, LasTeclasPulsadasDanSusBanderas)
+{
+    Uint8* estado = SDL_GetKeyState(nullptr);
+    for (SDLKey t : GetParam().teclas) {
+        estado[t] = 1;
+    }
+    Entrada entrada = {1, 1, 1, 1, 9, 9, 9, 9};
+    leerMando(nullptr, entrada);
+    for (SDLKey t : GetParam().teclas) {
+        estado[t] = 0;
+    }
+    EXPECT_EQ(flags(entrada, 0), GetParam().esperado);
+    EXPECT_EQ(std::vector<int>(entrada + 4, entrada + 8), (std::vector<int>{9, 9, 9, 9}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Controles, ControlesMando,
+    ::testing::Values(CasoMando{{}, "0000"},  // no pad, no keys
+                      CasoMando{{SDLK_LEFT}, "1000"}, CasoMando{{SDLK_RIGHT}, "0100"},
+                      CasoMando{{SDLK_UP}, "0010"}, CasoMando{{SDLK_SPACE}, "0010"},
+                      CasoMando{{SDLK_x}, "0001"}, CasoMando{{SDLK_LCTRL}, "0001"},
+                      CasoMando{{SDLK_LEFT, SDLK_RIGHT}, "1100"},
+                      CasoMando{{SDLK_DOWN, SDLK_z, SDLK_ESCAPE}, "0000"},  // not game keys
+                      CasoMando{{SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_x}, "1111"}));
+
+// ---------------------------------------------------------------- the opponent
+
+// The opponent reads only the ball's centre and character 2's x.
+struct CasoOrdenador {
+    float bx, by;
+    int cx;
+    const char* esperado;  // flags 4 to 7: left, right, jump, strike
+};
+class OrdenadorDecide : public ::testing::TestWithParam<CasoOrdenador> {};
+
+TEST_P(OrdenadorDecide, DecideSoloConLaPelotaYSuX)
+{
+    const CasoOrdenador& c = GetParam();
+    Pelota pelota{};
+    Personaje segundo{};
+    Juego juego{};
+    juego.pelota = &pelota;
+    juego.personaje2 = &segundo;
+    pelota.x = c.bx;
+    pelota.y = c.by;
+    segundo.x = c.cx;
+    Entrada entrada = {1, 0, 1, 0, 1, 1, 1, 1};
+    decidirOrdenador(&juego, entrada);
+    EXPECT_EQ(flags(entrada, 4), c.esperado);
+    EXPECT_EQ(flags(entrada, 0), "1010");
+}
+
+// Just below a whole number, so that the single-precision sum rounds up to it.
+const float ANTES_DE_503 = std::nextafter(503.0f, 0.0f);
+const float ANTES_DE_255 = std::nextafter(255.0f, 0.0f);
+
+INSTANTIATE_TEST_SUITE_P(Ordenador, OrdenadorDecide,
+    ::testing::Values(
+        // Ball over the person's half (height ignored): back into 420..500.
+        CasoOrdenador{319.99f, 235.0f, 419, "0100"}, CasoOrdenador{319.99f, 235.0f, 420, "0000"},
+        CasoOrdenador{100.0f, 235.0f, 500, "0000"}, CasoOrdenador{100.0f, 235.0f, 501, "1000"},
+        // 320.0 is the computer's half: 345 = bx + 25 goes left.
+        CasoOrdenador{320.0f, 150.0f, 345, "1000"},
+        // Stand 10 to 25 pixels right of the ball.
+        CasoOrdenador{400.0f, 150.0f, 425, "1000"}, CasoOrdenador{400.0f, 150.0f, 410, "0100"},
+        CasoOrdenador{400.0f, 150.0f, 417, "0000"},
+        // bx + 10 is 512.99997 exactly but 513.0 in single precision.
+        CasoOrdenador{ANTES_DE_503, 150.0f, 513, "0100"},
+        // Height by the lowest point b = by + 25.
+        CasoOrdenador{400.0f, 215.0f, 450, "1000"},   // b 240: no jump
+        CasoOrdenador{400.0f, 235.0f, 450, "1011"},   // b 260: jump and strike
+        CasoOrdenador{400.0f, 255.0f, 450, "1010"},   // b 280: jump only
+        CasoOrdenador{400.0f, ANTES_DE_255, 450, "1010"},  // b rounds to 280.0
+        CasoOrdenador{400.0f, 275.0f, 450, "1010"},   // b 300
+        CasoOrdenador{400.0f, 295.0f, 450, "1000"},   // b 320: no jump
+        CasoOrdenador{400.0f, 350.0f, 450, "1000"},   // b 375: low ball, keeps walking
+        CasoOrdenador{400.0f, 75.0f, 450, "1000"},    // b 100: keeps walking
+        CasoOrdenador{400.0f, 74.0f, 450, "0000"},    // b 99: stands under a high ball
+        CasoOrdenador{400.0f, 74.0f, 400, "0000"}));
+
+// ---------------------------------------------------------------- the tick
+
+class ControlesTick : public PruebaSdl {
+protected:
+    void SetUp() override
+    {
+        PruebaSdl::SetUp();
+        CapturaSalida silencio;
+        ASSERT_EQ(crearObjetos(&juego), 0);
+    }
+    void TearDown() override
+    {
+        {
+            CapturaSalida silencio;
+            liberarJuego(&juego);
+        }
+        PruebaSdl::TearDown();
+    }
+    Juego juego{};
+};
+
+TEST_F(ControlesTick, ElOrdenadorDecideConLaPelotaDelTickAnterior)
+{
+    Pelota* pelota = juego.pelota;
+    cambiarEstadoPelota(pelota, PELOTA_EN_JUEGO);
+    pelota->x = 319.5f;  // crosses to the right half in this tick, far above everyone
+    pelota->y = 100.0f;
+    pelota->vx = 1.0f;
+    pelota->vy = 0.0f;
+    juego.personaje2->x = 460;  // in the waiting zone, but right of a ball over its half
+    Uint8* teclas = SDL_GetKeyState(nullptr);
+    teclas[SDLK_RIGHT] = 1;
+    actualizarJuego(&juego);
+    teclas[SDLK_RIGHT] = 0;
+    ASSERT_GE(pelota->x, 320.0f);
+    EXPECT_EQ(juego.personaje1->estado, PERSONAJE_DERECHA);  // the pad, read in this tick
+    EXPECT_EQ(juego.personaje2->estado, PERSONAJE_PARADO);   // decided before the ball moved
+    actualizarJuego(&juego);
+    EXPECT_EQ(juego.personaje1->estado, PERSONAJE_PARADO);
+    EXPECT_EQ(juego.personaje2->estado, PERSONAJE_IZQUIERDA);
+}
+
+} // namespace
