@@ -10,6 +10,21 @@
 
 #include <cstdio>
 
+namespace {
+
+// The handheld's display is 16-bit and the mode is exactly that. On a desktop
+// whose display has another depth, a strict 16-bit mode makes SDL convert the
+// whole screen at every flip (most of the game's time); SDL_ANYFORMAT lets it
+// give the display's own format instead, and the pictures are converted to it
+// once, when they are loaded.
+#ifdef TUMBLEON_GP2X
+constexpr Uint32 MODO_VIDEO = SDL_HWSURFACE | SDL_DOUBLEBUF;
+#else
+constexpr Uint32 MODO_VIDEO = SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_ANYFORMAT;
+#endif
+
+} // namespace
+
 int inicializarSistema(SDL_Surface** pantalla, SDL_Joystick** joystick, Mix_Chunk** sonidoInicio,
                        Mix_Music** musica)
 {
@@ -20,7 +35,7 @@ int inicializarSistema(SDL_Surface** pantalla, SDL_Joystick** joystick, Mix_Chun
         return 1;
     }
     *joystick = SDL_JoystickOpen(0);
-    *pantalla = SDL_SetVideoMode(PANTALLA_ANCHO, PANTALLA_ALTO, PANTALLA_BPP, SDL_HWSURFACE | SDL_DOUBLEBUF);
+    *pantalla = SDL_SetVideoMode(PANTALLA_ANCHO, PANTALLA_ALTO, PANTALLA_BPP, MODO_VIDEO);
     if (*pantalla == nullptr) {
         printf("Fallo al iniciar el video: %s\n", SDL_GetError());
         return 1;

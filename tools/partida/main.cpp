@@ -1,0 +1,103 @@
+// partida: plays a headless match as fast as the machine goes and reports
+// its pace and score. The game's own messages (loading lines and the like)
+// go to standard error; standard output carries the report alone.
+//
+//   partida [--carpeta DIR] [--semilla N] [--tics N] [--dibujar] [--sonido]
+
+#include "partida.h"
+
+#include "grafica/puntaje.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+void uso(FILE* salida)
+{
+    fputs("uso: partida [--carpeta DIR] [--semilla N] [--tics N] [--dibujar] [--sonido]\n"
+          "  --carpeta DIR  carpeta del juego, con ima/ (por defecto la actual)\n"
+          "  --semilla N    semilla del guion del jugador 1 (por defecto 1)\n"
+          "  --tics N       tics de logica que se juegan (por defecto 1000000)\n"
+          "  --dibujar      dibuja un cuadro (dibujarJuego) despues de cada tic\n"
+          "  --sonido       abre el audio (dummy) para que los sonidos carguen y suenen\n",
+          salida);
+}
+
+bool leerNumero(const char* texto, unsigned long long* valor)
+{
+    char* fin = nullptr;
+    *valor = strtoull(texto, &fin, 10);
+    return *texto != '\0' && *texto != '-' && *fin == '\0';
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    OpcionesPartida opciones;
+    unsigned long long tics = 1000000;
+    for (int i = 1; i < argc; i++) {
+        const char* arg = argv[i];
+        const bool hayValor = i + 1 < argc;
+        unsigned long long n = 0;
+        if (strcmp(arg, "--carpeta") == 0 && hayValor) {
+            opciones.carpeta = argv[++i];
+        } else if (strcmp(arg, "--semilla") == 0 && hayValor && leerNumero(argv[i + 1], &n) && n <= UINT32_MAX) {
+            opciones.semilla = static_cast<uint32_t>(n);
+            i++;
+        } else if (strcmp(arg, "--tics") == 0 && hayValor && leerNumero(argv[i + 1], &n)) {
+            tics = n;
+            i++;
+        } else if (strcmp(arg, "--dibujar") == 0) {
+            opciones.dibujar = true;
+        } else if (strcmp(arg, "--sonido") == 0) {
+            opciones.sonido = true;
+        } else if (strcmp(arg, "--ayuda") == 0 || strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0) {
+            uso(stdout);
+            return 0;
+        } else {
+            fprintf(stderr, "partida: argumento no valido: %s\n", arg);
+            uso(stderr);
+            return 2;
+        }
+    }
+
+    // The report keeps standard output; the game prints to standard error.
+    fflush(stdout);
+    FILE* informe = fdopen(dup(STDOUT_FILENO), "w");
+    if (informe == nullptr || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        perror("partida");
+        return 1;
+    }
+
+    Partida partida;
+    if (iniciarPartida(&partida, opciones) != 0) {
+        return 1;
+    }
+    const auto inicio = std::chrono::steady_clock::now();
+    for (unsigned long long t = 0; t < tics; t++) {
+        jugarTic(&partida);
+    }
+    const auto fin = std::chrono::steady_clock::now();
+    const double segundos = std::chrono::duration<double>(fin - inicio).count();
+    const int puntosSet1 = partida.juego.puntaje->puntos1;
+    const int puntosSet2 = partida.juego.puntaje->puntos2;
+    terminarPartida(&partida);
+
+    fprintf(informe, "semilla: %u\n", opciones.semilla);
+    fprintf(informe, "tics: %lld\n", partida.tics);
+    fprintf(informe, "cuadros: %lld\n", partida.cuadros);
+    fprintf(informe, "segundos: %.6f\n", segundos);
+    fprintf(informe, "tics por segundo: %.0f\n", segundos > 0.0 ? static_cast<double>(partida.tics) / segundos : 0.0);
+    fprintf(informe, "puntos: %lld - %lld\n", partida.puntos1, partida.puntos2);
+    fprintf(informe, "sets: %d - %d\n", partida.sets1, partida.sets2);
+    fprintf(informe, "set en juego: %d - %d\n", puntosSet1, puntosSet2);
+    fprintf(informe, "toques: %lld\n", partida.toques);
+    fprintf(informe, "saques: %lld\n", partida.saques);
+    fclose(informe);
+    return 0;
+}

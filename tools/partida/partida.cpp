@@ -1,0 +1,130 @@
+#include "partida.h"
+
+#include "grafica/puntaje.h"
+#include "juego/bucle.h"
+#include "juego/pantallas.h"
+#include "pelota/pelota.h"
+#include "personaje/controles.h"
+#include "personaje/personaje.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+std::string carpetaActual()
+{
+    char* ruta = getcwd(nullptr, 0);
+    std::string actual = ruta != nullptr ? ruta : "";
+    free(ruta);
+    return actual;
+}
+
+// A character touched the ball in the tick just run: every touch restarts its
+// contact pose at TIEMPO_POSE, and the characters count their pose down
+// before the ball moves.
+bool tocoEnEsteTic(const Personaje* personaje)
+{
+    return personaje->tiempoPose == TIEMPO_POSE;
+}
+
+} // namespace
+
+int iniciarPartida(Partida* partida, const OpcionesPartida& opciones)
+{
+    *partida = Partida{};
+    partida->opciones = opciones;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+    partida->carpetaAnterior = carpetaActual();
+    if (opciones.carpeta != nullptr && chdir(opciones.carpeta) != 0) {
+        fprintf(stderr, "partida: no se puede entrar en la carpeta '%s'\n", opciones.carpeta);
+        return 1;
+    }
+    const Uint32 sistemas = SDL_INIT_VIDEO | (opciones.sonido ? SDL_INIT_AUDIO : 0);
+    if (SDL_Init(sistemas) != 0) {
+        fprintf(stderr, "partida: no se puede inicializar SDL: %s\n", SDL_GetError());
+        terminarPartida(partida);
+        return 1;
+    }
+    Juego& juego = partida->juego;
+    juego.pantalla = SDL_SetVideoMode(PANTALLA_ANCHO, PANTALLA_ALTO, PANTALLA_BPP, SDL_HWSURFACE | SDL_DOUBLEBUF);
+    if (juego.pantalla == nullptr) {
+        fprintf(stderr, "partida: no se puede poner el modo de video: %s\n", SDL_GetError());
+        terminarPartida(partida);
+        return 1;
+    }
+    if (opciones.sonido) {
+        Mix_OpenAudio(AUDIO_FRECUENCIA, AUDIO_S16LSB, AUDIO_CANALES, AUDIO_BUFFER);
+    }
+    // The clouds draw their places from rand() while they are created: the
+    // same seed gives the same frames too.
+    srand(opciones.semilla);
+    if (crearFondo(&juego) != 0 || crearObjetos(&juego) != 0) {
+        fprintf(stderr, "partida: no se puede cargar el mundo desde '%s'\n",
+                opciones.carpeta != nullptr ? opciones.carpeta : ".");
+        terminarPartida(partida);
+        return 1;
+    }
+    juego.puntaje->sets1 = 0;
+    juego.puntaje->sets2 = 0;
+    iniciarGuion(&partida->guion, opciones.semilla);
+    return 0;
+}
+
+void jugarTic(Partida* partida)
+{
+    Juego* juego = &partida->juego;
+    Entrada entrada = {};
+    siguienteEntrada(&partida->guion, entrada);
+
+    const bool esperaba = juego->pelota->estado == PELOTA_ESPERA;
+    const int antes1 = juego->puntaje->puntos1;
+    const int antes2 = juego->puntaje->puntos2;
+    avanzarJuego(juego, entrada);
+    partida->tics++;
+
+    const int toques = static_cast<int>(tocoEnEsteTic(juego->personaje1)) +
+                       static_cast<int>(tocoEnEsteTic(juego->personaje2));
+    partida->toques += toques;
+    if (esperaba && toques > 0) {
+        partida->saques++;
+    }
+    partida->puntos1 += juego->puntaje->puntos1 - antes1;
+    partida->puntos2 += juego->puntaje->puntos2 - antes2;
+    cerrarSet(partida);
+
+    if (partida->opciones.dibujar) {
+        dibujarJuego(juego);
+        partida->cuadros++;
+    }
+}
+
+int cerrarSet(Partida* partida)
+{
+    Puntaje* puntaje = partida->juego.puntaje;
+    if (puntaje->puntos1 == PUNTOS_SET) {
+        partida->sets1++;
+    } else if (puntaje->puntos2 == PUNTOS_SET) {
+        partida->sets2++;
+    } else {
+        return 0;
+    }
+    puntaje->puntos1 = 0;
+    puntaje->puntos2 = 0;
+    puntaje->sets1 = partida->sets1;
+    puntaje->sets2 = partida->sets2;
+    return 1;
+}
+
+void terminarPartida(Partida* partida)
+{
+    liberarJuego(&partida->juego);
+    SDL_Quit();
+    partida->juego = Juego{};
+    if (!partida->carpetaAnterior.empty() && chdir(partida->carpetaAnterior.c_str()) != 0) {
+        fprintf(stderr, "partida: no se puede volver a '%s'\n", partida->carpetaAnterior.c_str());
+    }
+}
