@@ -12,13 +12,14 @@ constexpr Uint8 CLAVE_B = 255;
 
 // Reads a BMP, converts it to the screen's format (keeps the file's format if
 // that fails) and, when conClave is non-zero, makes magenta transparent on the
-// converted picture. Prints "+ cargando: <ruta>" on success; on failure prints
+// converted picture. Prints "+ cargando: <ruta>" on success; on failure (the
+// file missing, unreadable, or refused by bmpValido, see validar.h) prints
 // "No se puede cargar: '<ruta>'" and returns nullptr. The caller owns the
 // picture. Needs the video mode to be set. Used by every object that draws.
 SDL_Surface* cargarImagen(const char* ruta, int conClave);
 
 // Reads a BMP as it is in the file: no conversion, no key, no message.
-// nullptr when the file is missing or not a picture. Title and end screens.
+// nullptr when the file is missing or fails bmpValido. Title and end screens.
 SDL_Surface* leerImagen(const char* ruta);
 
 // Draws frame `cuadro` of a strip of `n` equal frames laid side by side, with
@@ -28,11 +29,12 @@ SDL_Surface* leerImagen(const char* ruta);
 // result, which every caller ignores.
 int dibujarCuadro(SDL_Surface* tira, int cuadro, SDL_Surface* destino, SDL_Rect* rect, int n);
 
-// A WAV sound chunk, or nullptr when missing or unreadable (no message: a
-// missing sound only makes the game quieter).
+// A WAV sound chunk, or nullptr when missing, unreadable or refused by
+// wavValido (no message: a missing sound only makes the game quieter).
 Mix_Chunk* cargarSonido(const char* ruta);
 
-// The streamed music track, or nullptr when missing or unreadable.
+// The streamed music track, or nullptr when missing, unreadable or refused by
+// wavValido (checked first; the mixer then opens the file by its path).
 Mix_Music* cargarMusica(const char* ruta);
 
 #endif

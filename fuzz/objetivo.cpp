@@ -1,0 +1,67 @@
+// The fuzz target of the file checks and of the SDL readers behind them:
+// whatever passes bmpValido is decoded by SDL_LoadBMP_RW and converted to
+// the screen's format, as cargarImagen does; whatever passes wavValido is
+// loaded as a sound chunk and as streamed music, as cargarSonido and
+// cargarMusica do. Every input goes through both checks.
+//
+// Built with libFuzzer (-DTUMBLEON_FUZZ=ON, clang) it is `tumbleon_fuzz`;
+// with principal.cpp it is `tumbleon_fuzz_corpus`, a plain program that
+// runs files through it (any compiler).
+#include "grafica/validar.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+// Headless SDL with the game's video mode and audio, once per process.
+void preparar()
+{
+    static bool hecho = false;
+    if (hecho) {
+        return;
+    }
+    hecho = true;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0 ||
+        SDL_SetVideoMode(640, 480, 16, SDL_HWSURFACE | SDL_DOUBLEBUF) == nullptr ||
+        Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 512) != 0) {
+        abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano)
+{
+    preparar();
+    if (tamano > 0x7FFFFFFF) {
+        return 0;
+    }
+    const int n = static_cast<int>(tamano);
+    if (bmpValido(datos, tamano)) {
+        SDL_Surface* imagen = SDL_LoadBMP_RW(SDL_RWFromConstMem(datos, n), 1);
+        if (imagen == nullptr) {
+            abort();  // the check let through what SDL cannot read
+        }
+        SDL_Surface* convertida = SDL_DisplayFormat(imagen);
+        SDL_FreeSurface(convertida);
+        SDL_FreeSurface(imagen);
+    }
+    if (wavValido(datos, tamano)) {
+        Mix_Chunk* sonido = Mix_LoadWAV_RW(SDL_RWFromConstMem(datos, n), 1);
+        if (sonido == nullptr) {
+            abort();
+        }
+        Mix_FreeChunk(sonido);
+        Mix_Music* musica = Mix_LoadMUSType_RW(SDL_RWFromConstMem(datos, n), MUS_WAV, 1);
+        if (musica == nullptr) {
+            abort();
+        }
+        Mix_FreeMusic(musica);
+    }
+    return 0;
+}
