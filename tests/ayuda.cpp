@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -156,4 +157,22 @@ void leerPixel(SDL_Surface* s, int x, int y, Uint8* r, Uint8* g, Uint8* b)
     }
     SDL_UnlockSurface(s);
     SDL_GetRGB(valor, s->format, r, g, b);
+}
+
+Ejecucion ejecutarJuego(const std::string& carpeta, const char* video)
+{
+    const std::string orden = "cd '" + carpeta + "' && SDL_VIDEODRIVER=" + video +
+                              " SDL_AUDIODRIVER=dummy '" TUMBLEON_EJECUTABLE "' 2>/dev/null";
+    FILE* tubo = popen(orden.c_str(), "r");
+    if (tubo == nullptr) {
+        return {-1, ""};
+    }
+    std::string texto;
+    char bloque[512];
+    size_t n;
+    while ((n = fread(bloque, 1, sizeof bloque, tubo)) > 0) {
+        texto.append(bloque, n);
+    }
+    const int estado = pclose(tubo);
+    return {WIFEXITED(estado) ? WEXITSTATUS(estado) : -1, texto};
 }

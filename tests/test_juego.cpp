@@ -7,7 +7,6 @@
 #include "plataforma/plataforma.h"
 
 #include <cstdlib>
-#include <sys/wait.h>
 
 namespace {
 
@@ -113,32 +112,11 @@ TEST_F(JuegoCarga, ElDesmontajeLiberaEnSuOrden)
 
 // ---------------------------------------------------------------- the executable
 
-struct Ejecucion {
-    int estado;
-    std::string salida;
-};
-
-// Runs the game in `carpeta` with the given video driver, its output captured.
-Ejecucion ejecutar(const std::string& carpeta, const char* video)
-{
-    const std::string orden = "cd '" + carpeta + "' && SDL_VIDEODRIVER=" + video +
-                              " SDL_AUDIODRIVER=dummy '" TUMBLEON_EJECUTABLE "' 2>/dev/null";
-    FILE* tubo = popen(orden.c_str(), "r");
-    std::string texto;
-    char bloque[512];
-    size_t n;
-    while ((n = fread(bloque, 1, sizeof bloque, tubo)) > 0) {
-        texto.append(bloque, n);
-    }
-    const int estado = pclose(tubo);
-    return {WIFEXITED(estado) ? WEXITSTATUS(estado) : -1, texto};
-}
-
 TEST(JuegoEjecutable, SinTituloTerminaConEstadoUno)
 {
     CarpetaJuego carpeta;
     carpeta.borrar("ima/inicio.bmp");
-    const Ejecucion e = ejecutar(carpeta.ruta(""), "dummy");
+    const Ejecucion e = ejecutarJuego(carpeta.ruta(""), "dummy");
     EXPECT_EQ(e.estado, 1);
     EXPECT_EQ(e.salida, "No se puede crear el inicio.\n");
 }
@@ -146,7 +124,7 @@ TEST(JuegoEjecutable, SinTituloTerminaConEstadoUno)
 TEST(JuegoEjecutable, SinVideoNoCargaNada)
 {
     CarpetaJuego carpeta;
-    const Ejecucion e = ejecutar(carpeta.ruta(""), "ningun-driver");
+    const Ejecucion e = ejecutarJuego(carpeta.ruta(""), "ningun-driver");
     EXPECT_EQ(e.estado, 1);
     EXPECT_EQ(e.salida.rfind("No se puede inicializar SDL: ", 0), 0u) << e.salida;
     EXPECT_EQ(e.salida.find("cargando"), std::string::npos);

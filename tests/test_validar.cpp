@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
 
 namespace corpus {
 // Test names show the case's name rather than its bytes.
@@ -226,21 +225,9 @@ TEST(ValidarJuego, ConElFondoDanadoElJuegoLoDiceYTerminaConEstadoUno)
     corpus::pon32(fondo, corpus::OFS_ALTO, 0x80000000u);
     escribir(carpeta.ruta("ima/fondo.bmp"), fondo);
 
-    const std::string orden = "cd '" + carpeta.ruta("") +
-                              "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" TUMBLEON_EJECUTABLE
-                              "' 2>/dev/null";
-    FILE* tubo = popen(orden.c_str(), "r");
-    ASSERT_NE(tubo, nullptr);
-    std::string texto;
-    char bloque[512];
-    size_t n;
-    while ((n = fread(bloque, 1, sizeof bloque, tubo)) > 0) {
-        texto.append(bloque, n);
-    }
-    const int estado = pclose(tubo);
-    ASSERT_TRUE(WIFEXITED(estado)) << texto;
-    EXPECT_EQ(WEXITSTATUS(estado), 1);
-    EXPECT_EQ(texto, "No se puede cargar: 'ima/fondo.bmp'\nNo se puede crear el fondo.\n");
+    const Ejecucion e = ejecutarJuego(carpeta.ruta(""), "dummy");
+    EXPECT_EQ(e.estado, 1);
+    EXPECT_EQ(e.salida, "No se puede cargar: 'ima/fondo.bmp'\nNo se puede crear el fondo.\n");
 }
 
 } // namespace
