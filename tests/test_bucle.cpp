@@ -65,7 +65,6 @@ protected:
     void SetUp() override
     {
         PruebaSdl::SetUp();
-        Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 512);
         Mix_VolumeMusic(32);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {

@@ -178,7 +178,7 @@ protected:
     void SetUp() override
     {
         PruebaSdl::SetUp();
-        ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 512), 0) << Mix_GetError();
+        ASSERT_NE(Mix_QuerySpec(nullptr, nullptr, nullptr), 0) << "the mixer must be open: " << Mix_GetError();
         escribir("ima/caso.wav", GetParam().datos);
     }
 };
