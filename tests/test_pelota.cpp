@@ -290,6 +290,43 @@ INSTANTIATE_TEST_SUITE_P(PelotaCasos, PelotaVuelo, ::testing::ValuesIn(VUELOS),
 
 // ---------------------------------------------------------------- point cycle
 
+// A ball thrown by hand over the left half: it flies, bounces off the left
+// wall, lands on the left half (a point for the right side), fades out, and
+// spirals in to the serve point of the side that won, (560, 240), to wait.
+TEST_F(PelotaSdl, UnaPelotaLanzadaAMano)
+{
+    alejarPersonajes();
+    pelota->estado = PELOTA_EN_JUEGO;
+    pelota->x = 120.0f;
+    pelota->y = 300.0f;
+    pelota->vx = -3.0f;
+    pelota->vy = 1.0f;
+    bool rebotoEnLaPared = false;
+    int tics = 0;
+    while (pelota->estado == PELOTA_EN_JUEGO && tics < 1000) {
+        tic();
+        tics++;
+        rebotoEnLaPared = rebotoEnLaPared || pelota->vx > 0.0f;
+    }
+    ASSERT_EQ(pelota->estado, PELOTA_PUNTO);
+    EXPECT_TRUE(rebotoEnLaPared);
+    EXPECT_LT(pelota->x, 320.0f);
+    EXPECT_EQ(puntaje.puntos1, 0);
+    EXPECT_EQ(puntaje.puntos2, 1);
+    for (int i = 0; i < 129; i++) {
+        tic();
+    }
+    ASSERT_EQ(pelota->estado, PELOTA_SAQUE);
+    EXPECT_EQ(pelota->saqueX, 560);
+    for (int i = 0; i < 129; i++) {
+        tic();
+    }
+    ASSERT_EQ(pelota->estado, PELOTA_ESPERA);
+    EXPECT_NEAR(pelota->x, 560.0f, 1.0f);
+    EXPECT_NEAR(pelota->y, 240.0f, 1.0f);
+    EXPECT_EQ(puntaje.puntos2, 1);  // bounces after the point score nothing
+}
+
 TEST_F(PelotaSdl, CicloDePuntoSaqueYEspera)
 {
     // Just landed on the right half, fast; the right character stands on it.
