@@ -71,11 +71,18 @@ void PruebaSdl::SetUp()
     // channels when a whole suite runs in one process.
     Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 512);
     carpeta = new CarpetaJuego();
+    CapturaSalida silencio;
+    ASSERT_EQ(crearDirtyRectangles(&lista), 0);
 }
 
 void PruebaSdl::TearDown()
 {
     RelojFalso::quitar();
+    if (lista != nullptr) {
+        CapturaSalida silencio;
+        liberarDirtyRectangles(lista);
+        lista = nullptr;
+    }
     delete carpeta;
     Mix_CloseAudio();
     SDL_Quit();

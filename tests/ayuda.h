@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "grafica/dirty.h"
+
 #include <string>
 #include <vector>
 
@@ -35,6 +37,7 @@ protected:
     void TearDown() override;
     SDL_Surface* pantalla = nullptr;
     CarpetaJuego* carpeta = nullptr;
+    DirtyRectangles* lista = nullptr;  // an empty frame list for the drawing tests
 };
 
 // Captures what the code under test prints with printf/puts.

@@ -9,20 +9,7 @@ namespace {
 
 class Marcador : public PruebaSdl {
 protected:
-    void SetUp() override
-    {
-        PruebaSdl::SetUp();
-        CapturaSalida silencio;
-        ASSERT_EQ(crearDirtyRectangles(&lista), 0);
-    }
-    void TearDown() override
-    {
-        CapturaSalida silencio;
-        liberarDirtyRectangles(lista);
-        PruebaSdl::TearDown();
-    }
     static SDL_Rect rect(int i) { return {static_cast<Sint16>(i), static_cast<Sint16>(2 * i), 3, 4}; }
-    DirtyRectangles* lista = nullptr;
 };
 
 TEST_F(Marcador, LaListaGuardaHastaVeinteYDescartaElResto)

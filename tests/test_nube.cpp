@@ -10,19 +10,12 @@ namespace {
 
 class Nubes : public PruebaSdl {
 protected:
-    void SetUp() override
-    {
-        PruebaSdl::SetUp();
-        CapturaSalida silencio;
-        ASSERT_EQ(crearDirtyRectangles(&lista), 0);
-    }
     void TearDown() override
     {
         CapturaSalida silencio;
         if (nube != nullptr) {
             liberarNube(nube);
         }
-        liberarDirtyRectangles(lista);
         PruebaSdl::TearDown();
     }
     // A seed whose first draw has the given parity.
@@ -35,7 +28,6 @@ protected:
             }
         }
     }
-    DirtyRectangles* lista = nullptr;
     Nube* nube = nullptr;
 };
 

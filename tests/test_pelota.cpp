@@ -404,13 +404,7 @@ protected:
     void SetUp() override
     {
         PelotaSdl::SetUp();
-        ASSERT_EQ(crearDirtyRectangles(&lista), 0);
         SDL_FillRect(pantalla, nullptr, 0);
-    }
-    void TearDown() override
-    {
-        liberarDirtyRectangles(lista);
-        PelotaSdl::TearDown();
     }
     // Draws and returns the one rectangle recorded.
     SDL_Rect dibujar()
@@ -427,7 +421,6 @@ protected:
         leerPixel(pantalla, x, y, &pr, &pg, &pb);
         return er == pr && eg == pg && eb == pb;
     }
-    DirtyRectangles* lista = nullptr;
 };
 
 struct CasoGiro {
