@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 
 #include "grafica/nube.h"
+#include "juego/cancha.h"
 
 struct DirtyRectangles;
 struct Pelota;
@@ -29,10 +30,7 @@ struct Juego {
     Mix_Music* musica;      // the looping music; may be none
 };
 
-// Screen and audio settings.
-constexpr int PANTALLA_ANCHO = 640;   // pixels
-constexpr int PANTALLA_ALTO = 480;    // pixels
-constexpr int PANTALLA_BPP = 16;      // bits per pixel
+// Audio settings (the screen's are in cancha.h).
 constexpr int AUDIO_FRECUENCIA = 22050;  // Hz
 constexpr int AUDIO_CANALES = 2;         // stereo
 constexpr int AUDIO_BUFFER = 512;        // samples

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 
-constexpr int RED_X = 320;        // the net's middle: divides the court, pixels
 constexpr int MARGEN_ARRIBA = 20; // ball within this of the character's x: reaching up, pixels
 
 int crearBang(Bang** bang)

@@ -26,8 +26,8 @@ struct Lado {
     int entradaDerecha, entradaIzquierda, entradaSalto, entradaGolpe;
     int x, xMinimo, xMaximo;
 };
-constexpr Lado LADO_1 = {"ima/personaje_1.bmp", 1, 0, 2, 3, 100, -20, 320};
-constexpr Lado LADO_2 = {"ima/personaje_2.bmp", 5, 4, 6, 7, 540, 320, 660};
+constexpr Lado LADO_1 = {"ima/personaje_1.bmp", 1, 0, 2, 3, 100, LIMITE_IZQUIERDO, RED_X};
+constexpr Lado LADO_2 = {"ima/personaje_2.bmp", 5, 4, 6, 7, 540, RED_X, LIMITE_DERECHO};
 
 bool sonidosCargados = false;
 
