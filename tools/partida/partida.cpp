@@ -105,9 +105,10 @@ void jugarTic(Partida* partida)
 int cerrarSet(Partida* partida)
 {
     Puntaje* puntaje = partida->juego.puntaje;
-    if (puntaje->puntos1 == PUNTOS_SET) {
+    const int ganador = ganadorDelSet(puntaje->puntos1, puntaje->puntos2);
+    if (ganador == 1) {
         partida->sets1++;
-    } else if (puntaje->puntos2 == PUNTOS_SET) {
+    } else if (ganador == 2) {
         partida->sets2++;
     } else {
         return 0;

@@ -45,9 +45,9 @@ int iniciarPartida(Partida* partida, const OpcionesPartida& opciones);
 // one frame.
 void jugarTic(Partida* partida);
 
-// The end of a set, the simple way (no picture, no pause): when a side has
-// exactly 15 points it wins the set and both points go back to 0. 1 when a
-// set ended. Called by jugarTic after every tick.
+// The end of a set, the simple way (no picture, no pause): when a side wins
+// it by the game's rule (ganadorDelSet) its set is counted and both points
+// go back to 0. 1 when a set ended. Called by jugarTic after every tick.
 int cerrarSet(Partida* partida);
 
 // Releases the world, closes SDL and goes back to the previous working
