@@ -29,8 +29,9 @@ private:
     std::string anterior_;
 };
 
-// Headless SDL (dummy video and audio) with the game's video mode, and a
-// scratch game folder as working directory.
+// Headless SDL (iniciarSdlSinPantalla: dummy video and audio, the game's own
+// video mode and audio device), and a scratch game folder as working
+// directory.
 class PruebaSdl : public ::testing::Test {
 protected:
     void SetUp() override;

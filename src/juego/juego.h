@@ -44,6 +44,18 @@ constexpr int VOLUMEN_INICIAL = 32;      // of the mixer's 128
 int inicializarSistema(SDL_Surface** pantalla, SDL_Joystick** joystick, Mix_Chunk** sonidoInicio,
                        Mix_Music** musica);
 
+// Headless SDL for whatever runs the game without a window or a sound card
+// (the match runner, the tests, the benchmarks): the dummy video and audio
+// drivers, SDL_Init(sistemas | SDL_INIT_VIDEO), the game's own video mode
+// (the screen's size and depth, and the game's flags) into *pantalla and,
+// when sistemas has SDL_INIT_AUDIO, the game's audio device (not tested, as
+// in the game). 0 on success; SIN_PANTALLA_SDL when SDL cannot start,
+// SIN_PANTALLA_VIDEO when the video mode cannot be set: no message of its
+// own, SDL_GetError() says why. The caller ends it with SDL_Quit.
+constexpr int SIN_PANTALLA_SDL = 1;
+constexpr int SIN_PANTALLA_VIDEO = 2;
+int iniciarSdlSinPantalla(Uint32 sistemas, SDL_Surface** pantalla);
+
 // Title screen, background, then every object, in that order; 1 at the first
 // failure (the failing step has printed its message), leaving what was
 // created in place. Called by the entry once the platform is up.

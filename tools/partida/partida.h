@@ -33,8 +33,8 @@ struct Partida {
     std::string carpetaAnterior;  // working directory before the match, restored at the end
 };
 
-// Headless SDL (the dummy video and audio drivers are set here, before
-// SDL_Init), the game's 640x480x16 video mode, background and objects, no
+// Headless SDL (iniciarSdlSinPantalla: the dummy drivers and the game's own
+// video mode; audio only with opciones.sonido), background and objects, no
 // sets, the schedule seeded. The working directory moves to the game folder
 // for the match. 0 on success; 1 with a message on standard error otherwise
 // (whatever was set up is released).
