@@ -222,8 +222,8 @@ void sinEsperaMs(Uint32) {}
 void sinEsperaSegundos(unsigned) {}
 constexpr Reloj RELOJ_INSTANTANEO = {relojQuieto, sinEsperaMs, sinEsperaSegundos};
 
-// Headless SDL with the game's video mode, in the game folder, for the
-// loading benchmarks; no audio device, so the title's jingle is not played.
+// Headless SDL (iniciarSdlSinPantalla) in the game folder, for the loading
+// benchmarks; no audio device, so the title's jingle is not played.
 class Pantalla {
 public:
     explicit Pantalla(benchmark::State& state)
@@ -231,12 +231,14 @@ public:
         char* anterior = getcwd(nullptr, 0);
         anterior_ = anterior != nullptr ? anterior : ".";
         free(anterior);
-        if (chdir(carpetaJuego()) != 0 || SDL_Init(SDL_INIT_VIDEO) != 0) {
+        if (chdir(carpetaJuego()) != 0) {
             state.SkipWithError("no se puede iniciar SDL en la carpeta del juego");
             return;
         }
-        pantalla_ = SDL_SetVideoMode(PANTALLA_ANCHO, PANTALLA_ALTO, PANTALLA_BPP, SDL_HWSURFACE | SDL_DOUBLEBUF);
-        if (pantalla_ == nullptr) {
+        const int abierto = iniciarSdlSinPantalla(0, &pantalla_);
+        if (abierto == SIN_PANTALLA_SDL) {
+            state.SkipWithError("no se puede iniciar SDL en la carpeta del juego");
+        } else if (abierto != 0) {
             state.SkipWithError("no se puede poner el modo de video");
         }
     }
@@ -355,8 +357,6 @@ BENCHMARK(BM_LiberarMundo)->Unit(benchmark::kMicrosecond)->Iterations(100);
 
 int main(int argc, char** argv)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string formato = "console";
     for (int i = 1; i < argc; i++) {
         if (strncmp(argv[i], "--benchmark_format=", 19) == 0) {

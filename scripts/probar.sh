@@ -7,5 +7,4 @@ raiz=$(cd "$(dirname "$0")/.." && pwd)
 cmake -S "$raiz" -B "$raiz/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$raiz/build" -j"$(nproc)"
 cd "$raiz/build"
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GLIBC_TUNABLES=glibc.cpu.hwcaps=-FMA
 ctest --output-on-failure -j"$(nproc)"

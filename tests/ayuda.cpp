@@ -1,5 +1,6 @@
 #include "ayuda.h"
 
+#include "juego/juego.h"
 #include "plataforma/plataforma.h"
 
 #include <SDL_mixer.h>
@@ -61,15 +62,13 @@ void CarpetaJuego::borrar(const std::string& relativa) const
 
 void PruebaSdl::SetUp()
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
-    pantalla = SDL_SetVideoMode(640, 480, 16, SDL_HWSURFACE | SDL_DOUBLEBUF);
+    // Always with a mixer (SDL_INIT_AUDIO), as the game has: the mixer keeps
+    // its channel count across a close, so playing after a closed device
+    // would touch freed channels when a whole suite runs in one process.
+    const int abierto = iniciarSdlSinPantalla(SDL_INIT_AUDIO | SDL_INIT_JOYSTICK, &pantalla);
+    ASSERT_NE(abierto, SIN_PANTALLA_SDL) << SDL_GetError();
     ASSERT_NE(pantalla, nullptr) << SDL_GetError();
-    // Always with a mixer, as the game has: the mixer keeps its channel count
-    // across a close, so playing after a closed device would touch freed
-    // channels when a whole suite runs in one process.
-    Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 512);
+    ASSERT_EQ(abierto, 0);
     carpeta = new CarpetaJuego();
     CapturaSalida silencio;
     ASSERT_EQ(crearDirtyRectangles(&lista), 0);
@@ -166,7 +165,7 @@ void leerPixel(SDL_Surface* s, int x, int y, Uint8* r, Uint8* g, Uint8* b)
     SDL_GetRGB(valor, s->format, r, g, b);
 }
 
-Ejecucion ejecutarJuego(const std::string& carpeta, const char* video)
+Ejecucion ejecutarBinarioEnCarpeta(const std::string& carpeta, const char* video)
 {
     const std::string orden = "cd '" + carpeta + "' && SDL_VIDEODRIVER=" + video +
                               " SDL_AUDIODRIVER=dummy '" TUMBLEON_EJECUTABLE "' 2>/dev/null";

@@ -29,8 +29,9 @@ private:
     std::string anterior_;
 };
 
-// Headless SDL (dummy video and audio) with the game's video mode, and a
-// scratch game folder as working directory.
+// Headless SDL (iniciarSdlSinPantalla: dummy video and audio, the game's own
+// video mode and audio device), and a scratch game folder as working
+// directory.
 class PruebaSdl : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -62,13 +63,14 @@ struct RelojFalso {
     static void quitar();
 };
 
-// The real game run in `carpeta` with the given SDL video driver and the
-// dummy audio driver: its exit status (-1 when it did not exit) and output.
+// The built game executable run in the folder `carpeta` with the given SDL
+// video driver and the dummy audio driver: its exit status (-1 when it did
+// not exit) and output.
 struct Ejecucion {
     int estado;
     std::string salida;
 };
-Ejecucion ejecutarJuego(const std::string& carpeta, const char* video);
+Ejecucion ejecutarBinarioEnCarpeta(const std::string& carpeta, const char* video);
 
 // Pixel of a 16-bit surface as 8-bit r, g, b.
 void leerPixel(SDL_Surface* s, int x, int y, Uint8* r, Uint8* g, Uint8* b);

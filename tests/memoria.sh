@@ -15,11 +15,10 @@ fi
 registro=$(mktemp /tmp/tumbleon-memoria-XXXXXX)
 trap 'rm -f "$registro"' EXIT
 estado=0
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite \
-    --errors-for-leak-kinds=definite --error-exitcode=3 \
-    --gen-suppressions=all \
-    --log-file="$registro" "$recorrido" >/dev/null || estado=$?
+valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite \
+  --errors-for-leak-kinds=definite --error-exitcode=3 \
+  --gen-suppressions=all \
+  --log-file="$registro" "$recorrido" >/dev/null || estado=$?
 grep -E "ERROR SUMMARY|definitely lost|indirectly lost|suppressed:" "$registro" | sed 's/^==[0-9]*== *//'
 if [ "$estado" -ne 0 ]; then
   cat "$registro"

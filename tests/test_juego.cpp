@@ -116,7 +116,7 @@ TEST(JuegoEjecutable, SinTituloTerminaConEstadoUno)
 {
     CarpetaJuego carpeta;
     carpeta.borrar("ima/inicio.bmp");
-    const Ejecucion e = ejecutarJuego(carpeta.ruta(""), "dummy");
+    const Ejecucion e = ejecutarBinarioEnCarpeta(carpeta.ruta(""), "dummy");
     EXPECT_EQ(e.estado, 1);
     EXPECT_EQ(e.salida, "No se puede crear el inicio.\n");
 }
@@ -124,7 +124,7 @@ TEST(JuegoEjecutable, SinTituloTerminaConEstadoUno)
 TEST(JuegoEjecutable, SinVideoNoCargaNada)
 {
     CarpetaJuego carpeta;
-    const Ejecucion e = ejecutarJuego(carpeta.ruta(""), "ningun-driver");
+    const Ejecucion e = ejecutarBinarioEnCarpeta(carpeta.ruta(""), "ningun-driver");
     EXPECT_EQ(e.estado, 1);
     EXPECT_EQ(e.salida.rfind("No se puede inicializar SDL: ", 0), 0u) << e.salida;
     EXPECT_EQ(e.salida.find("cargando"), std::string::npos);

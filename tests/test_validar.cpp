@@ -228,7 +228,7 @@ TEST(ValidarJuego, ConElFondoDanadoElJuegoLoDiceYTerminaConEstadoUno)
     corpus::pon32(fondo, corpus::OFS_ALTO, 0x80000000u);
     escribir(carpeta.ruta("ima/fondo.bmp"), fondo);
 
-    const Ejecucion e = ejecutarJuego(carpeta.ruta(""), "dummy");
+    const Ejecucion e = ejecutarBinarioEnCarpeta(carpeta.ruta(""), "dummy");
     EXPECT_EQ(e.estado, 1);
     EXPECT_EQ(e.salida, "No se puede cargar: 'ima/fondo.bmp'\nNo se puede crear el fondo.\n");
 }

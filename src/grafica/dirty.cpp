@@ -1,5 +1,7 @@
 #include "grafica/dirty.h"
 
+#include "juego/cancha.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,8 +30,8 @@ void agregarRectangulo(DirtyRectangles* lista, SDL_Rect rect)
 
 void restaurarFondo(DirtyRectangles*, SDL_Surface* pantalla, SDL_Surface* fondo)
 {
-    SDL_Rect origen = {0, 0, 640, 480};
-    SDL_Rect destino = {0, 0, 640, 480};
+    SDL_Rect origen = {0, 0, PANTALLA_ANCHO, PANTALLA_ALTO};
+    SDL_Rect destino = {0, 0, PANTALLA_ANCHO, PANTALLA_ALTO};
     SDL_BlitSurface(fondo, &origen, pantalla, &destino);
 }
 

@@ -2,6 +2,7 @@
 
 #include "grafica/dirty.h"
 #include "grafica/recursos.h"
+#include "juego/cancha.h"
 
 #include <cstdlib>
 
@@ -11,7 +12,7 @@ int crearNube(Nube** nube)
     if (nueva == nullptr) {
         return 1;
     }
-    nueva->x = rand() % 640;
+    nueva->x = rand() % PANTALLA_ANCHO;
     nueva->xInicio = -60;
     nueva->xLimite = 700;
     nueva->cuadro = rand() % 10;
@@ -42,7 +43,8 @@ void actualizarNube(Nube* nube)
 
 void dibujarNube(Nube* nube, DirtyRectangles* lista, SDL_Surface* pantalla)
 {
-    SDL_Rect rect = {static_cast<Sint16>(nube->x - 43), static_cast<Sint16>(nube->y - 107), 0, 0};
+    SDL_Rect rect = {static_cast<Sint16>(nube->x - MEDIO_ANCHO), static_cast<Sint16>(nube->y - ALTO_REFERENCIA),
+                     0, 0};
     dibujarCuadro(nube->imagen, nube->cuadro, pantalla, &rect, 10);
     agregarRectangulo(lista, rect);
 }

@@ -9,6 +9,7 @@
 #include "personaje/personaje.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -45,6 +46,24 @@ int inicializarSistema(SDL_Surface** pantalla, SDL_Joystick** joystick, Mix_Chun
     Mix_OpenAudio(AUDIO_FRECUENCIA, AUDIO_S16LSB, AUDIO_CANALES, AUDIO_BUFFER);
     *musica = cargarMusica("ima/musica.wav");
     Mix_VolumeMusic(VOLUMEN_INICIAL);
+    return 0;
+}
+
+int iniciarSdlSinPantalla(Uint32 sistemas, SDL_Surface** pantalla)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    *pantalla = nullptr;
+    if (SDL_Init(sistemas | SDL_INIT_VIDEO) != 0) {
+        return SIN_PANTALLA_SDL;
+    }
+    *pantalla = SDL_SetVideoMode(PANTALLA_ANCHO, PANTALLA_ALTO, PANTALLA_BPP, MODO_VIDEO);
+    if (*pantalla == nullptr) {
+        return SIN_PANTALLA_VIDEO;
+    }
+    if ((sistemas & SDL_INIT_AUDIO) != 0) {
+        Mix_OpenAudio(AUDIO_FRECUENCIA, AUDIO_S16LSB, AUDIO_CANALES, AUDIO_BUFFER);
+    }
     return 0;
 }
 

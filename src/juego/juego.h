@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 
 #include "grafica/nube.h"
+#include "juego/cancha.h"
 
 struct DirtyRectangles;
 struct Pelota;
@@ -29,10 +30,7 @@ struct Juego {
     Mix_Music* musica;      // the looping music; may be none
 };
 
-// Screen and audio settings.
-constexpr int PANTALLA_ANCHO = 640;   // pixels
-constexpr int PANTALLA_ALTO = 480;    // pixels
-constexpr int PANTALLA_BPP = 16;      // bits per pixel
+// Audio settings (the screen's are in cancha.h).
 constexpr int AUDIO_FRECUENCIA = 22050;  // Hz
 constexpr int AUDIO_CANALES = 2;         // stereo
 constexpr int AUDIO_BUFFER = 512;        // samples
@@ -45,6 +43,18 @@ constexpr int VOLUMEN_INICIAL = 32;      // of the mixer's 128
 // not tested: the game then only plays silent. Called first by the entry.
 int inicializarSistema(SDL_Surface** pantalla, SDL_Joystick** joystick, Mix_Chunk** sonidoInicio,
                        Mix_Music** musica);
+
+// Headless SDL for whatever runs the game without a window or a sound card
+// (the match runner, the tests, the benchmarks): the dummy video and audio
+// drivers, SDL_Init(sistemas | SDL_INIT_VIDEO), the game's own video mode
+// (the screen's size and depth, and the game's flags) into *pantalla and,
+// when sistemas has SDL_INIT_AUDIO, the game's audio device (not tested, as
+// in the game). 0 on success; SIN_PANTALLA_SDL when SDL cannot start,
+// SIN_PANTALLA_VIDEO when the video mode cannot be set: no message of its
+// own, SDL_GetError() says why. The caller ends it with SDL_Quit.
+constexpr int SIN_PANTALLA_SDL = 1;
+constexpr int SIN_PANTALLA_VIDEO = 2;
+int iniciarSdlSinPantalla(Uint32 sistemas, SDL_Surface** pantalla);
 
 // Title screen, background, then every object, in that order; 1 at the first
 // failure (the failing step has printed its message), leaving what was

@@ -38,14 +38,26 @@ int mostrarInicio(Juego* juego)
     return 0;
 }
 
+int ganadorDelSet(int puntos1, int puntos2)
+{
+    if (puntos1 == PUNTOS_SET) {
+        return 1;
+    }
+    if (puntos2 == PUNTOS_SET) {
+        return 2;
+    }
+    return 0;
+}
+
 int comprobarFinDeSet(Juego* juego, int* ganados, int* perdidos)
 {
     Puntaje* puntaje = juego->puntaje;
+    const int ganador = ganadorDelSet(puntaje->puntos1, puntaje->puntos2);
     SDL_Surface* imagen;
-    if (puntaje->puntos1 == PUNTOS_SET) {
+    if (ganador == 1) {
         imagen = cargarImagen("ima/win.bmp", 1);
         (*ganados)++;
-    } else if (puntaje->puntos2 == PUNTOS_SET) {
+    } else if (ganador == 2) {
         imagen = cargarImagen("ima/lose.bmp", 1);
         (*perdidos)++;
     } else {

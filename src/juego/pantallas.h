@@ -19,6 +19,12 @@ void mostrarCentrada(SDL_Surface* pantalla, SDL_Surface* imagen);
 // 1 with "No se puede crear el inicio." when the title picture cannot be read.
 int mostrarInicio(Juego* juego);
 
+// Which side won the set from the two sides' points: 1 when side 1 has
+// exactly PUNTOS_SET, else 2 when side 2 has, else 0 (the set goes on). The
+// one rule for the end of a set, used by comprobarFinDeSet and by the match
+// runner.
+int ganadorDelSet(int puntos1, int puntos2);
+
 // The end of a set, once per pass after the frame is shown: when side 1 has
 // exactly 15 points shows the win picture (else, side 2 at 15, the lose
 // picture) for 2 seconds, counts the set in *ganados or *perdidos and resets

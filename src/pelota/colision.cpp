@@ -10,8 +10,14 @@
 constexpr int CONTACTO_DX = -6;
 constexpr int CONTACTO_DY = -70;
 constexpr double PI_JUEGO = 3.1415;  // the game's own pi for the leftward directions
+// Limits of the speed a rebound gives, pixels per tick.
 constexpr float MAXIMA_VELOCIDAD = 6.0f;
 constexpr float MINIMA_VELOCIDAD = 1.0f;
+// What a rebound does to that speed, by the character's state: standing
+// slows it, walking away from the ball slows it more, striking triples it.
+constexpr double FRENO_PARADO = 0.7;
+constexpr double FRENO_ALEJANDOSE = 0.6;
+constexpr float IMPULSO_GOLPE = 3.0f;
 constexpr float REMATE_VY = -20.0f;      // a smash drives the ball down this fast, pixels per tick
 constexpr float REMATE_DESDE = 220.0f;   // smash zone around the net, ball centre x, exclusive
 constexpr float REMATE_HASTA = 380.0f;
@@ -51,20 +57,20 @@ void chocarPersonaje(Pelota* pelota, Personaje* personaje)
     const float xPersonaje = static_cast<float>(personaje->x);
     switch (personaje->estado) {
     case PERSONAJE_PARADO:
-        p->velocidad = static_cast<float>(static_cast<double>(p->velocidad) * 0.7);
+        p->velocidad = static_cast<float>(static_cast<double>(p->velocidad) * FRENO_PARADO);
         break;
     case PERSONAJE_DERECHA:
         if (p->x <= xPersonaje) {
-            p->velocidad = static_cast<float>(static_cast<double>(p->velocidad) * 0.6);
+            p->velocidad = static_cast<float>(static_cast<double>(p->velocidad) * FRENO_ALEJANDOSE);
         }
         break;
     case PERSONAJE_IZQUIERDA:
         if (p->x >= xPersonaje) {
-            p->velocidad = static_cast<float>(static_cast<double>(p->velocidad) * 0.6);
+            p->velocidad = static_cast<float>(static_cast<double>(p->velocidad) * FRENO_ALEJANDOSE);
         }
         break;
     case PERSONAJE_GOLPE:
-        p->velocidad = p->velocidad * 3.0f;
+        p->velocidad = p->velocidad * IMPULSO_GOLPE;
         if (REMATE_DESDE < p->x && p->x < REMATE_HASTA) {
             p->vy = REMATE_VY;
         }

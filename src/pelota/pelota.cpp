@@ -3,22 +3,12 @@
 #include "grafica/dirty.h"
 #include "grafica/puntaje.h"
 #include "grafica/recursos.h"
+#include "juego/cancha.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-// The court as the ball's centre sees it (radius 25), pixels. The net is the
-// band x 315 to 325 from y 280 down; x 320 divides the two halves.
-constexpr float RADIO = 25.0f;
-constexpr float PARED_IZQUIERDA = 25.0f;
-constexpr float PARED_DERECHA = 615.0f;
-constexpr float TECHO = 25.0f;
-constexpr float SUELO = 405.0f;
-constexpr float RED_IZQUIERDA = 315.0f;
-constexpr float RED_DERECHA = 325.0f;
-constexpr float RED_ARRIBA = 280.0f;
-constexpr float RED_MEDIO = 320.0f;
 constexpr double GRAVEDAD = 0.04;      // pixels per tick per tick
 constexpr double REBOTE_RED = -1.2;    // vy factor off the top of the net
 constexpr double PASO_ESPIRAL = 0.1;   // radians per tick
@@ -65,7 +55,7 @@ void cambiarEstadoPelota(Pelota* pelota, int estado)
     } else if (estado == PELOTA_SAQUE) {
         pelota->giro = 0.0f;
         pelota->velocidad = VELOCIDAD_SAQUE;
-        pelota->saqueX = pelota->x > RED_MEDIO ? SAQUE_IZQUIERDO : SAQUE_DERECHO;
+        pelota->saqueX = pelota->x > RED_X ? SAQUE_IZQUIERDO : SAQUE_DERECHO;
         pelota->saqueY = SAQUE_Y;
         pelota->tiempo = TIEMPO_FUNDIDO;
     }
@@ -116,8 +106,8 @@ int moverPelota(Pelota* pelota)
         p->x = PARED_DERECHA;
         p->vx = -p->vx;
     }
-    if (p->y > SUELO) {
-        p->y = SUELO;
+    if (p->y > SUELO_PELOTA) {
+        p->y = SUELO_PELOTA;
         p->vy = p->vy * -0.5f;
         p->vx = p->vx * 0.5f;
         return 1;
@@ -132,23 +122,24 @@ int moverPelota(Pelota* pelota)
 void chocarRed(Pelota* pelota)
 {
     Pelota* p = pelota;
-    if (!(p->x + RADIO > RED_IZQUIERDA) || !(p->x - RADIO < RED_DERECHA) || !(p->y + RADIO > RED_ARRIBA)) {
+    if (!(p->x + RADIO_PELOTA > RED_IZQUIERDA) || !(p->x - RADIO_PELOTA < RED_DERECHA) ||
+        !(p->y + RADIO_PELOTA > RED_ARRIBA)) {
         return;
     }
     if (p->y < RED_ARRIBA) {
-        p->y = RED_ARRIBA - RADIO;
+        p->y = RED_ARRIBA - RADIO_PELOTA;
         p->vy = static_cast<float>(static_cast<double>(p->vy) * REBOTE_RED);
         return;
     }
     p->vx = -p->vx;
-    p->x = p->x > RED_MEDIO ? RED_DERECHA + RADIO : RED_IZQUIERDA - RADIO;
+    p->x = p->x > RED_X ? RED_DERECHA + RADIO_PELOTA : RED_IZQUIERDA - RADIO_PELOTA;
 }
 
 void actualizarEnJuego(Pelota* pelota, Personaje* primero, Personaje* segundo, Puntaje* puntaje)
 {
     if (moverPelota(pelota) == 1) {
         // The point goes to the side on whose half the ball did not land.
-        sumarPunto(puntaje, pelota->x < RED_MEDIO ? 2 : 1);
+        sumarPunto(puntaje, pelota->x < RED_X ? 2 : 1);
         cambiarEstadoPelota(pelota, PELOTA_PUNTO);
     }
     pelota->giro = cosf(pelota->angulo);
@@ -187,8 +178,8 @@ void actualizarSaque(Pelota* pelota)
 
 void dibujarPelota(Pelota* pelota, DirtyRectangles* lista, SDL_Surface* pantalla)
 {
-    SDL_Rect rect = {static_cast<Sint16>(static_cast<int>(pelota->x - RADIO)),
-                     static_cast<Sint16>(static_cast<int>(pelota->y - RADIO)), 0, 0};
+    SDL_Rect rect = {static_cast<Sint16>(static_cast<int>(pelota->x - RADIO_PELOTA)),
+                     static_cast<Sint16>(static_cast<int>(pelota->y - RADIO_PELOTA)), 0, 0};
     cuadroPelota = cuadroPelota + pelota->giro;
     if (cuadroPelota < 0.0f) {
         cuadroPelota = 23.0f;

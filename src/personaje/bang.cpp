@@ -2,12 +2,8 @@
 
 #include "grafica/dirty.h"
 #include "grafica/recursos.h"
-#include "personaje/personaje.h"
 
 #include <cstdlib>
-
-constexpr int RED_X = 320;        // the net's middle: divides the court, pixels
-constexpr int MARGEN_ARRIBA = 20; // ball within this of the character's x: reaching up, pixels
 
 int crearBang(Bang** bang)
 {
@@ -42,27 +38,4 @@ void liberarBang(Bang* bang)
 {
     SDL_FreeSurface(bang->imagen);
     free(bang);
-}
-
-void tocarPelota(Personaje* personaje, int xPelota)
-{
-    const int d = personaje->x - xPelota;
-    // The net side is to the right on the left half and to the left on the right half.
-    const bool mitadIzquierda = xPelota < RED_X;
-    if (d > MARGEN_ARRIBA) {
-        personaje->pose = mitadIzquierda ? POSE_ATRAS : POSE_DELANTE;
-    } else if (d < -MARGEN_ARRIBA) {
-        personaje->pose = mitadIzquierda ? POSE_DELANTE : POSE_ATRAS;
-    } else {
-        personaje->pose = POSE_ARRIBA;
-    }
-    if (personaje->estado == PERSONAJE_GOLPE) {
-        Mix_PlayChannelTimed(-1, sonidoGolpe, 0, -1);
-        Bang* bang = personaje->bang;
-        bang->x = mitadIzquierda ? xPelota - MEDIO_ANCHO : xPelota;
-        bang->y = personaje->y - ALTO_REFERENCIA;
-        bang->restante = BANG_CUADROS;
-        personaje->pose = POSE_GOLPE;
-    }
-    personaje->tiempoPose = TIEMPO_POSE;
 }

@@ -1,6 +1,7 @@
 #include "personaje/controles.h"
 
 #include "grafica/nube.h"
+#include "juego/cancha.h"
 #include "juego/juego.h"
 #include "pelota/pelota.h"
 #include "plataforma/plataforma.h"
@@ -10,11 +11,9 @@ namespace {
 // Ball over the person's half: character 2 walks back into this zone, x pixels.
 constexpr int ZONA_ESPERA_MIN = 420;
 constexpr int ZONA_ESPERA_MAX = 500;
-constexpr float RED_X = 320.0f;
 // Over its own half it stands 10 to 25 pixels right of the ball's centre.
 constexpr float DETRAS_MIN = 10.0f;
 constexpr float DETRAS_MAX = 25.0f;
-constexpr float RADIO_PELOTA = 25.0f;
 // Heights of the ball's lowest point, pixels: jump between 240 and 320,
 // strike above 280, stand still under a ball higher than 100.
 constexpr float SALTO_DESDE = 240.0f;

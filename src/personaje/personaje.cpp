@@ -26,8 +26,10 @@ struct Lado {
     int entradaDerecha, entradaIzquierda, entradaSalto, entradaGolpe;
     int x, xMinimo, xMaximo;
 };
-constexpr Lado LADO_1 = {"ima/personaje_1.bmp", 1, 0, 2, 3, 100, -20, 320};
-constexpr Lado LADO_2 = {"ima/personaje_2.bmp", 5, 4, 6, 7, 540, 320, 660};
+constexpr Lado LADO_1 = {"ima/personaje_1.bmp", 1, 0, 2, 3, 100, LIMITE_IZQUIERDO, RED_X};
+constexpr Lado LADO_2 = {"ima/personaje_2.bmp", 5, 4, 6, 7, 540, RED_X, LIMITE_DERECHO};
+
+constexpr int MARGEN_ARRIBA = 20;  // ball within this of the character's x: reaching up, pixels
 
 bool sonidosCargados = false;
 
@@ -225,4 +227,27 @@ void actualizarPersonaje(Personaje* personaje, const Entrada entrada)
         printf("error del estado: %d\n", p->estado);
         break;
     }
+}
+
+void tocarPelota(Personaje* personaje, int xPelota)
+{
+    const int d = personaje->x - xPelota;
+    // The net side is to the right on the left half and to the left on the right half.
+    const bool mitadIzquierda = xPelota < RED_X;
+    if (d > MARGEN_ARRIBA) {
+        personaje->pose = mitadIzquierda ? POSE_ATRAS : POSE_DELANTE;
+    } else if (d < -MARGEN_ARRIBA) {
+        personaje->pose = mitadIzquierda ? POSE_DELANTE : POSE_ATRAS;
+    } else {
+        personaje->pose = POSE_ARRIBA;
+    }
+    if (personaje->estado == PERSONAJE_GOLPE) {
+        Mix_PlayChannelTimed(-1, sonidoGolpe, 0, -1);
+        Bang* bang = personaje->bang;
+        bang->x = mitadIzquierda ? xPelota - MEDIO_ANCHO : xPelota;
+        bang->y = personaje->y - ALTO_REFERENCIA;
+        bang->restante = BANG_CUADROS;
+        personaje->pose = POSE_GOLPE;
+    }
+    personaje->tiempoPose = TIEMPO_POSE;
 }

@@ -8,6 +8,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "juego/cancha.h"
+
 struct Bang;
 struct DirtyRectangles;
 
@@ -27,9 +29,6 @@ constexpr int POSE_DELANTE = 3;  // ball more than 20 px away on the net side
 constexpr int POSE_GOLPE = 4;    // contact while striking
 constexpr int TIEMPO_POSE = 20;  // ticks a pose shows
 
-constexpr int SUELO_Y = 430;            // y of a character on the ground, pixels
-constexpr int MEDIO_ANCHO = 43;         // reference point from the frame's left edge, pixels
-constexpr int ALTO_REFERENCIA = 107;    // reference point from the frame's top edge, pixels
 constexpr int ESPERA_ANIMACION = 5;     // ticks counted down before the next animation entry
 constexpr int PASO_SUELO = 3;           // walking step, pixels per tick
 constexpr int PASO_AIRE = 2;            // sideways step in the air, pixels per tick

@@ -35,29 +35,22 @@ int iniciarPartida(Partida* partida, const OpcionesPartida& opciones)
 {
     *partida = Partida{};
     partida->opciones = opciones;
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
 
     partida->carpetaAnterior = carpetaActual();
     if (opciones.carpeta != nullptr && chdir(opciones.carpeta) != 0) {
         fprintf(stderr, "partida: no se puede entrar en la carpeta '%s'\n", opciones.carpeta);
         return 1;
     }
-    const Uint32 sistemas = SDL_INIT_VIDEO | (opciones.sonido ? SDL_INIT_AUDIO : 0);
-    if (SDL_Init(sistemas) != 0) {
-        fprintf(stderr, "partida: no se puede inicializar SDL: %s\n", SDL_GetError());
-        terminarPartida(partida);
-        return 1;
-    }
     Juego& juego = partida->juego;
-    juego.pantalla = SDL_SetVideoMode(PANTALLA_ANCHO, PANTALLA_ALTO, PANTALLA_BPP, SDL_HWSURFACE | SDL_DOUBLEBUF);
-    if (juego.pantalla == nullptr) {
-        fprintf(stderr, "partida: no se puede poner el modo de video: %s\n", SDL_GetError());
+    const int abierto = iniciarSdlSinPantalla(opciones.sonido ? SDL_INIT_AUDIO : 0, &juego.pantalla);
+    if (abierto != 0) {
+        if (abierto == SIN_PANTALLA_SDL) {
+            fprintf(stderr, "partida: no se puede inicializar SDL: %s\n", SDL_GetError());
+        } else {
+            fprintf(stderr, "partida: no se puede poner el modo de video: %s\n", SDL_GetError());
+        }
         terminarPartida(partida);
         return 1;
-    }
-    if (opciones.sonido) {
-        Mix_OpenAudio(AUDIO_FRECUENCIA, AUDIO_S16LSB, AUDIO_CANALES, AUDIO_BUFFER);
     }
     // The clouds draw their places from rand() while they are created: the
     // same seed gives the same frames too.
@@ -105,9 +98,10 @@ void jugarTic(Partida* partida)
 int cerrarSet(Partida* partida)
 {
     Puntaje* puntaje = partida->juego.puntaje;
-    if (puntaje->puntos1 == PUNTOS_SET) {
+    const int ganador = ganadorDelSet(puntaje->puntos1, puntaje->puntos2);
+    if (ganador == 1) {
         partida->sets1++;
-    } else if (puntaje->puntos2 == PUNTOS_SET) {
+    } else if (ganador == 2) {
         partida->sets2++;
     } else {
         return 0;

@@ -33,8 +33,8 @@ struct Partida {
     std::string carpetaAnterior;  // working directory before the match, restored at the end
 };
 
-// Headless SDL (the dummy video and audio drivers are set here, before
-// SDL_Init), the game's 640x480x16 video mode, background and objects, no
+// Headless SDL (iniciarSdlSinPantalla: the dummy drivers and the game's own
+// video mode; audio only with opciones.sonido), background and objects, no
 // sets, the schedule seeded. The working directory moves to the game folder
 // for the match. 0 on success; 1 with a message on standard error otherwise
 // (whatever was set up is released).
@@ -45,9 +45,9 @@ int iniciarPartida(Partida* partida, const OpcionesPartida& opciones);
 // one frame.
 void jugarTic(Partida* partida);
 
-// The end of a set, the simple way (no picture, no pause): when a side has
-// exactly 15 points it wins the set and both points go back to 0. 1 when a
-// set ended. Called by jugarTic after every tick.
+// The end of a set, the simple way (no picture, no pause): when a side wins
+// it by the game's rule (ganadorDelSet) its set is counted and both points
+// go back to 0. 1 when a set ended. Called by jugarTic after every tick.
 int cerrarSet(Partida* partida);
 
 // Releases the world, closes SDL and goes back to the previous working
