@@ -17,7 +17,8 @@
 # without it a peer that is missing is skipped, saying so. BUILD=dir picks the
 # build (default build-perf, made by bench/medir.sh); SEGUNDOS=n the play
 # measured per run (default 10); RONDAS=n the rounds (default 3);
-# PROFUNDIDADES="24 16" the X server's depths. Audio goes to SDL's dummy driver.
+# PROFUNDIDADES="24 16" the X server's depths; PROGRAMAS="tumbleon suelo_sdl"
+# a subset of the four. Audio goes to SDL's dummy driver.
 set -euo pipefail
 
 raiz=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,13 +38,18 @@ contador=$build/bench/libcontar_cuadros.so
 for f in "$build/tumbleon" "$build/bench/suelo_sdl" "$contador"; do
     [[ -e $f ]] || { echo "comparar: falta $f (cmake --build $build --target tumbleon suelo_sdl contar_cuadros)" >&2; exit 1; }
 done
-programas=(tumbleon suelo_sdl)
-for vecino in gav slimevolley; do
-    if command -v "$vecino" >/dev/null; then
-        programas+=("$vecino")
-    else
-        echo "comparar: $vecino no está instalado, se omite (bench/comparar.sh --instalar lo instala)" >&2
-    fi
+programas=()
+for programa in ${PROGRAMAS:-tumbleon suelo_sdl gav slimevolley}; do
+    case $programa in
+        tumbleon | suelo_sdl) programas+=("$programa") ;;
+        gav | slimevolley)
+            if command -v "$programa" >/dev/null; then
+                programas+=("$programa")
+            else
+                echo "comparar: $programa no está instalado, se omite (bench/comparar.sh --instalar lo instala)" >&2
+            fi ;;
+        *) echo "comparar: programa desconocido $programa" >&2; exit 1 ;;
+    esac
 done
 
 tmp=$(mktemp -d)
