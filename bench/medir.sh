@@ -2,9 +2,10 @@
 # Every performance figure of the game next to its budget, PASS or MISS:
 # builds build-perf (RelWithDebInfo), then runs the benchmarks
 # (tumbleon_bench), the match runner (partida), the instruction counts
-# (instrucciones.sh) and the real game under Xvfb (juego_real.sh).
+# (instrucciones.sh), the real game under Xvfb (juego_real.sh) and the game
+# beside its SDL floor and the peers gav and slimevolley (comparar.sh).
 #
-#   bench/medir.sh
+#   bench/medir.sh [--instalar]     (--instalar: apt-get install gav slimevolley)
 #
 # Times are CPU times of the measuring thread, the best of several
 # repetitions, so that other work on the machine disturbs them little.
@@ -24,7 +25,7 @@ done
 
 echo "== compilando en $build =="
 cmake -S "$raiz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j2 --target tumbleon partida tumbleon_bench >/dev/null
+cmake --build "$build" -j2 --target tumbleon partida tumbleon_bench suelo_sdl contar_cuadros >/dev/null
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -82,7 +83,8 @@ juzgar "tics por segundo, tiempo de cpu (BM_Tic)" "$(f 1e9 "$tic" 0)" ">=" 10000
 echo "== instrucciones =="
 PARTIDA="$build/tools/partida/partida" "$raiz/bench/instrucciones.sh" "$n_tics" "$n_cuadros" | tee "$tmp/instr.txt"
 juzgar "instrucciones por tic (callgrind)" "$(sed -n 's/^instrucciones por tic: //p' "$tmp/instr.txt")" "<=" 2000 "instr"
-resultados+=("$(printf '%-44s %14s %-6s' "instrucciones por cuadro (callgrind)" "$(sed -n 's/^instrucciones por cuadro: //p' "$tmp/instr.txt")" "instr")")
+# 0.70 of the 1,271,687 a frame took before the keyed pictures were encoded.
+juzgar "instrucciones por cuadro (callgrind)" "$(sed -n 's/^instrucciones por cuadro: //p' "$tmp/instr.txt")" "<=" 890181 "instr"
 
 # ---- the real game -------------------------------------------------------
 for profundidad in 24 16; do
@@ -93,6 +95,15 @@ for profundidad in 24 16; do
     juzgar "juego bajo Xvfb de $profundidad bits: cpu jugando" "$cpu_real" "<=" 8 "%"
     juzgar "juego bajo Xvfb de $profundidad bits: memoria máxima" "$rss" "<=" 16 "MB"
 done
+
+# ---- beside the floor and the peers ------------------------------------------
+echo
+BUILD="$build" SEGUNDOS=$segundos RONDAS=$([[ $rapido == 1 ]] && echo 1 || echo 3) \
+    "$raiz/bench/comparar.sh" "$@" | tee "$tmp/comparar.txt"
+sobre=$(sed -n 's/^tumbleon a 16 bits sobre el suelo: Pss_Anon [0-9.-]*–\([0-9.-]*\) MB.*/\1/p' "$tmp/comparar.txt")
+[[ -n $sobre ]] && juzgar "memoria anónima sobre el suelo, 16 bits" "$sobre" "<=" 2 "MB"
+"$build/bench/tumbleon_bench" --benchmark_filter=BM_MemoriaImagenes --benchmark_format=json 2>/dev/null |
+    jq -r '.benchmarks[] | "imágenes del mundo a \(.run_name | split("/")[1]) bits: \(.bytes_rle / 1e6 * 100 | round / 100) MB codificadas, \(.bytes_plano / 1e6 * 100 | round / 100) MB sin codificar"'
 
 echo
 echo "== cifras y presupuestos =="

@@ -4,6 +4,7 @@
 //                                     vs  a plain copy of one screen, 640x480x2 bytes (memory floor)
 //   - loading the world               vs  reading and converting the same pictures with SDL alone
 //   - releasing the world
+//   - what the pictures take in memory, run-length encoded and not (counters)
 // Runs headless (dummy video and audio) from the game folder: TUMBLEON_CARPETA,
 // or the source folder it was built from. The game's own messages are dropped;
 // the report goes to standard output.
@@ -22,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -352,6 +354,63 @@ void BM_LiberarMundo(benchmark::State& state)
 }
 // Each iteration loads a world untimed first: a fixed count keeps the run short.
 BENCHMARK(BM_LiberarMundo)->Unit(benchmark::kMicrosecond)->Iterations(100);
+
+// ---- memory of the pictures --------------------------------------------
+
+// Bytes the C library has handed out and not had back (heap blocks and
+// blocks with memory of their own).
+double memoriaEnUso()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd);
+}
+
+// The world loaded and drawn once in a screen of state.range(0) bits: what it
+// takes with its keyed pictures run-length encoded, as the game has them
+// (bytes_rle), and with the same pictures back to plain pixels under the
+// colour key alone (bytes_plano). The bang pictures are not drawn in that
+// frame, so they stay plain in both. The time is not a figure.
+void BM_MemoriaImagenes(benchmark::State& state)
+{
+    char* anterior = getcwd(nullptr, 0);
+    if (chdir(carpetaJuego()) != 0 || SDL_Init(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError("no se puede iniciar SDL en la carpeta del juego");
+        free(anterior);
+        return;
+    }
+    SDL_Surface* pantalla = SDL_SetVideoMode(PANTALLA_ANCHO, PANTALLA_ALTO, static_cast<int>(state.range(0)),
+                                             SDL_HWSURFACE | SDL_DOUBLEBUF);
+    double rle = 0;
+    double plano = 0;
+    for (auto _ : state) {
+        const double antes = memoriaEnUso();
+        Juego juego = {};
+        juego.pantalla = pantalla;
+        if (pantalla == nullptr || crearFondo(&juego) != 0 || crearObjetos(&juego) != 0) {
+            state.SkipWithError("no se puede cargar el juego");
+            break;
+        }
+        dibujarJuego(&juego);
+        rle = memoriaEnUso() - antes;
+        SDL_Surface* conClave[] = {juego.pelota->imagen, juego.pelota->imagenRapida, juego.personaje1->imagen,
+                                   juego.personaje2->imagen, juego.puntaje->fuente, juego.nubes[0]->imagen,
+                                   juego.nubes[1]->imagen, juego.nubes[2]->imagen, juego.nubes[3]->imagen,
+                                   juego.nubes[4]->imagen, juego.nubes[5]->imagen};
+        for (SDL_Surface* s : conClave) {
+            SDL_SetColorKey(s, SDL_SRCCOLORKEY, s->format->colorkey);
+        }
+        plano = memoriaEnUso() - antes;
+        liberarJuego(&juego);
+    }
+    state.counters["bytes_rle"] = rle;
+    state.counters["bytes_plano"] = plano;
+    SDL_Quit();
+    if (anterior != nullptr && chdir(anterior) != 0) {
+        perror("chdir");
+    }
+    free(anterior);
+}
+BENCHMARK(BM_MemoriaImagenes)->Arg(16)->Arg(32)->Iterations(1);
 
 } // namespace
 

@@ -5,13 +5,16 @@
 #include "ayuda.h"
 
 #include "grafica/puntaje.h"
+#include "juego/bucle.h"
 #include "juego/juego.h"
 #include "pelota/pelota.h"
+#include "personaje/bang.h"
 #include "personaje/controles.h"
 #include "personaje/personaje.h"
 #include "plataforma/guion.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -91,5 +94,126 @@ TEST_F(Grabacion, LaPartidaSeJuegaIgualQueLaGrabada)
     CapturaSalida silencio;
     liberarJuego(&juego);
 }
+
+// ---- the same minute drawn, frame by frame ------------------------------
+
+// The keyed pictures are run-length encoded by SDL (cargarImagen asks for
+// it), which must draw exactly what the plain colour-keyed blit draws. The
+// minute is drawn twice, once with the pictures as loaded and once with every
+// keyed picture set back to the colour key alone, and every frame's pixels
+// are compared, in the 16-bit screen of the handheld and the 32-bit one of a
+// usual desktop. The fading ball (per-surface alpha on a keyed strip) and the
+// hit effects are drawn in the minute; the test counts them.
+
+// A fingerprint of every visible pixel of the screen: each 64-bit word goes
+// through xor and an odd multiplier, both one-to-one, so a frame that differs
+// in a single word never gives the same value.
+uint64_t huella(SDL_Surface* pantalla)
+{
+    SDL_LockSurface(pantalla);
+    uint64_t h = 1469598103934665603ull;
+    const size_t bytesFila = static_cast<size_t>(pantalla->w) * pantalla->format->BytesPerPixel;
+    for (int y = 0; y < pantalla->h; y++) {
+        const auto* fila = static_cast<const unsigned char*>(pantalla->pixels) + y * pantalla->pitch;
+        for (size_t i = 0; i + 8 <= bytesFila; i += 8) {
+            uint64_t palabra;
+            memcpy(&palabra, fila + i, sizeof palabra);
+            h = (h ^ palabra) * 0x100000001b3ull;
+        }
+    }
+    SDL_UnlockSurface(pantalla);
+    return h;
+}
+
+struct Minuto {
+    std::vector<uint64_t> huellas;  // one per frame
+    int fundidos = 0;               // frames with the ball partly transparent
+    int golpes = 0;                 // frames with a hit effect showing
+};
+
+// The recorded minute with a frame drawn after every tick.
+Minuto dibujarMinuto(SDL_Surface* pantalla, bool soloClave)
+{
+    Minuto m;
+    Juego juego = {};
+    juego.pantalla = pantalla;
+    srand(1);
+    {
+        CapturaSalida silencio;
+        if (crearFondo(&juego) != 0 || crearObjetos(&juego) != 0) {
+            ADD_FAILURE() << "the world does not load";
+            return m;
+        }
+    }
+    if (soloClave) {
+        std::vector<SDL_Surface*> conClave = {juego.pelota->imagen,
+                                              juego.pelota->imagenRapida,
+                                              juego.personaje1->imagen,
+                                              juego.personaje2->imagen,
+                                              juego.personaje1->bang->imagen,
+                                              juego.personaje2->bang->imagen,
+                                              juego.puntaje->fuente};
+        for (const Nube* nube : juego.nubes) {
+            conClave.push_back(nube->imagen);
+        }
+        for (SDL_Surface* s : conClave) {
+            SDL_SetColorKey(s, SDL_SRCCOLORKEY, s->format->colorkey);
+        }
+    }
+    cuadroPelota = 0.0f;  // as at program start
+    srand(SEMILLA_NUBES);
+    Guion guion;
+    iniciarGuion(&guion, SEMILLA_JUGADOR);
+    for (int tic = 1; tic <= TICS; tic++) {
+        Entrada entrada = {};
+        siguienteEntrada(&guion, entrada);
+        avanzarJuego(&juego, entrada);
+        const Pelota& b = *juego.pelota;
+        const Uint8 alfa = b.imagen->format->alpha;
+        m.fundidos += b.velocidad < 5.0f &&  // the slow strip, which fades
+                       (b.imagen->flags & SDL_SRCALPHA) && alfa > 0 && alfa < 255;
+        m.golpes += juego.personaje1->bang->restante > 0 || juego.personaje2->bang->restante > 0;
+        dibujarJuego(&juego);
+        m.huellas.push_back(huella(pantalla));
+    }
+    CapturaSalida silencio;
+    liberarJuego(&juego);
+    return m;
+}
+
+class MinutoDibujado : public PruebaSdl, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MinutoDibujado, ConYSinCodificacionRleCadaCuadroTieneLosMismosPixeles)
+{
+    // The game's own pictures, which have magenta edges, in the scratch folder.
+    const std::filesystem::path ima = std::filesystem::path(TUMBLEON_FUENTES) / "ima";
+    for (const auto& archivo : std::filesystem::directory_iterator(ima)) {
+        if (archivo.path().extension() == ".bmp") {
+            std::filesystem::copy_file(archivo.path(), carpeta->ruta("ima/" + archivo.path().filename().string()),
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+    }
+    pantalla = SDL_SetVideoMode(640, 480, GetParam(), SDL_HWSURFACE | SDL_DOUBLEBUF);
+    ASSERT_NE(pantalla, nullptr) << SDL_GetError();
+    ASSERT_EQ(pantalla->format->BitsPerPixel, GetParam());
+
+    const Minuto rle = dibujarMinuto(pantalla, false);
+    const Minuto clave = dibujarMinuto(pantalla, true);
+    ASSERT_EQ(rle.huellas.size(), static_cast<size_t>(TICS));
+    ASSERT_EQ(clave.huellas.size(), static_cast<size_t>(TICS));
+    EXPECT_GT(rle.fundidos, 200) << "the minute should fade the ball out and in";
+    EXPECT_GT(rle.golpes, 20) << "the minute should show hit effects";
+    int distintos = 0;
+    int primero = 0;
+    for (int i = 0; i < TICS; i++) {
+        if (rle.huellas[i] != clave.huellas[i]) {
+            primero = distintos++ == 0 ? i + 1 : primero;
+        }
+    }
+    EXPECT_EQ(distintos, 0) << "the first frame that differs is drawn after tick " << primero;
+}
+
+INSTANTIATE_TEST_SUITE_P(Profundidades, MinutoDibujado, ::testing::Values(16, 32),
+                         [](const ::testing::TestParamInfo<int>& i) { return std::to_string(i.param) + "bits"; });
 
 } // namespace

@@ -56,7 +56,7 @@ TEST_P(ClaveMagenta, ElMagentaSoloEsTransparenteConClave)
     SDL_Surface* imagen = cargarImagen("ima/dos.bmp", GetParam().conClave);
     ASSERT_NE(imagen, nullptr);
     if (GetParam().conClave) {
-        EXPECT_EQ(imagen->flags & (SDL_SRCCOLORKEY | SDL_RLEACCEL), static_cast<Uint32>(SDL_SRCCOLORKEY));
+        EXPECT_EQ(imagen->flags & (SDL_SRCCOLORKEY | SDL_RLEACCELOK), static_cast<Uint32>(SDL_SRCCOLORKEY | SDL_RLEACCELOK));
         EXPECT_EQ(imagen->format->colorkey, SDL_MapRGB(pantalla->format, 255, 0, 255));
     }
     SDL_FillRect(pantalla, nullptr, SDL_MapRGB(pantalla->format, 255, 0, 0));

@@ -60,7 +60,10 @@ SDL_Surface* cargarImagen(const char* ruta, int conClave)
         imagen = convertida;
     }
     if (conClave) {
-        SDL_SetColorKey(imagen, SDL_SRCCOLORKEY, SDL_MapRGB(imagen->format, CLAVE_R, CLAVE_G, CLAVE_B));
+        // Run-length encoded, SDL skips the transparent runs instead of testing
+        // every pixel, and draws the same pixels; the fading ball (per-surface
+        // alpha) is encoded by its own alpha call already.
+        SDL_SetColorKey(imagen, SDL_SRCCOLORKEY | SDL_RLEACCEL, SDL_MapRGB(imagen->format, CLAVE_R, CLAVE_G, CLAVE_B));
     }
     printf("+ cargando: %s\n", ruta);
     return imagen;

@@ -12,8 +12,11 @@ constexpr Uint8 CLAVE_B = 255;
 
 // Reads a BMP, converts it to the screen's format (keeps the file's format if
 // that fails) and, when conClave is non-zero, makes magenta transparent on the
-// converted picture. Prints "+ cargando: <ruta>" on success; on failure (the
-// file missing, unreadable, or refused by bmpValido, see validar.h) prints
+// converted picture, with SDL's run-length encoding: from its first blit on,
+// a keyed picture holds no plain pixels while unlocked, so code that reads or
+// writes them locks the picture first (SDL_LockSurface). Prints
+// "+ cargando: <ruta>" on success; on failure (the file missing, unreadable,
+// or refused by bmpValido, see validar.h) prints
 // "No se puede cargar: '<ruta>'" and returns nullptr. The caller owns the
 // picture. Needs the video mode to be set. Used by every object that draws.
 SDL_Surface* cargarImagen(const char* ruta, int conClave);

@@ -9,11 +9,28 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+// Blocks of this size and more (a picture, the file it is read from) get
+// memory of their own from the system and give it back when released, bytes.
+constexpr int UMBRAL_MEMORIA_PROPIA = 128 * 1024;
+} // namespace
 
 int ejecutarJuego()
 {
     // Messages show as they happen, also when standard output is a pipe.
     setvbuf(stdout, nullptr, _IOLBF, 0);
+#ifdef __GLIBC__
+    // glibc raises this threshold by itself once the background's 900 KB file
+    // is released, and from then on keeps every released picture (the plain
+    // pixels SDL frees when it run-length encodes a keyed one, the files and
+    // 24-bit copies read while loading) in its heap, resident. Fixed, they go
+    // back to the system.
+    mallopt(M_MMAP_THRESHOLD, UMBRAL_MEMORIA_PROPIA);
+#endif
 
     Juego juego = {};
     if (inicializarSistema(&juego.pantalla, &juego.joystick, &juego.sonidoInicio, &juego.musica) != 0) {
