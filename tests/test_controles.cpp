@@ -110,16 +110,19 @@ INSTANTIATE_TEST_SUITE_P(Ordenador, OrdenadorDecide,
         CasoOrdenador{400.0f, 75.0f, 450, "1000"},    // b 100: keeps walking
         CasoOrdenador{400.0f, 74.0f, 450, "0000"},    // b 99: stands under a high ball
         CasoOrdenador{400.0f, 74.0f, 400, "0000"},
-        // At x 617 or more character 2 can step no further right: where it
-        // would, it jumps and steps left instead, striking as the height says.
+        // From x 617 character 2 can step no further right, so it can never
+        // stand 10 pixels right of a ball with bx + 10 >= 617: where it would
+        // step right, it jumps and steps left instead, striking as the
+        // height says.
         CasoOrdenador{611.0f, 150.0f, 617, "1010"},
         CasoOrdenador{611.0f, 235.0f, 619, "1011"},   // b 260: strike kept
         CasoOrdenador{611.0f, 74.0f, 617, "1010"},    // even under a high ball
         CasoOrdenador{615.0f, 335.0f, 618, "1010"},   // a low ball against the wall
-        CasoOrdenador{611.0f, 150.0f, 616, "0100"},   // one pixel short of the limit: steps right
-        CasoOrdenador{607.0f, 150.0f, 617, "1010"},   // x equal to bx + 10: would step right
-        CasoOrdenador{606.0f, 150.0f, 617, "0000"},   // x above bx + 10: stands
-        CasoOrdenador{600.0f, 150.0f, 619, "0000"}));  // already right of the ball: stands
+        CasoOrdenador{611.0f, 150.0f, 580, "1010"},   // far from its limit too
+        CasoOrdenador{607.0f, 150.0f, 617, "1010"},   // bx + 10 exactly 617
+        CasoOrdenador{606.0f, 150.0f, 600, "0100"},   // bx + 10 is 616: steps right as before
+        CasoOrdenador{606.0f, 150.0f, 617, "0000"},   // right of bx + 10: stands
+        CasoOrdenador{607.5f, 150.0f, 619, "0000"}));  // already right of bx + 10: stands
 
 // ---------------------------------------------------------------- the tick
 

@@ -23,7 +23,7 @@ constexpr float GOLPE_HASTA = 280.0f;
 constexpr float PELOTA_ALTA = 100.0f;
 // Character 2 can step no further right from this x on: its right limit
 // (660) less its half width, pixels.
-constexpr int TOPE_DERECHA = 660 - MEDIO_ANCHO;
+constexpr float TOPE_DERECHA = 660 - MEDIO_ANCHO;
 
 constexpr int BOTONES_IZQUIERDA[] = {BOTON_IZQUIERDA, BOTON_ARRIBA_IZQUIERDA, BOTON_ABAJO_IZQUIERDA};
 constexpr int BOTONES_DERECHA[] = {BOTON_DERECHA, BOTON_ARRIBA_DERECHA, BOTON_ABAJO_DERECHA};
@@ -100,11 +100,13 @@ void decidirOrdenador(Juego* juego, Entrada entrada)
         entrada[4] = 0;
         entrada[5] = 0;
     }
-    // When the ball is over the computer's half (x >= 320) and character 2,
-    // at x 617 or more where it can step no further right, would step right
-    // because its x is at most the ball's x + 10, it turns left and jump on
-    // and right off instead, leaving strike as the ball's height set it.
-    if (aLaDerecha && cx >= TOPE_DERECHA) {
+    // When the ball is over the computer's half (x >= 320) so near the right
+    // wall that its x + 10 is 617 or more (character 2 can step no further
+    // right from x 617, so it can never stand 10 pixels right of this ball)
+    // and character 2 would step right (its x is at most the ball's x + 10),
+    // it turns left and jump on and right off instead, leaving strike as the
+    // ball's height set it.
+    if (aLaDerecha && bx + DETRAS_MIN >= TOPE_DERECHA) {
         entrada[4] = 1;
         entrada[5] = 0;
         entrada[6] = 1;
