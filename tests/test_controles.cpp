@@ -168,7 +168,7 @@ TEST_F(ControlesTick, ElOrdenadorDecideConLaPelotaDelTickAnterior)
 
 // A ball in play that character 2 cannot get behind, against the right wall,
 // with character 1 standing still: the computer must not keep it up for ever.
-// Without its rule at the limit the first case is sent straight up again and
+// Without its rule near the wall the first case is sent straight up again and
 // again, and the others ride level with its contact point against the wall.
 TEST_F(ControlesTick, UnaPelotaContraLaParedDerechaAcabaEnPunto)
 {
