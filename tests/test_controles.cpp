@@ -1,6 +1,7 @@
 // The pad, the computer opponent and the order of one logic tick.
 #include "ayuda.h"
 
+#include "grafica/puntaje.h"
 #include "juego/juego.h"
 #include "pelota/pelota.h"
 #include "personaje/controles.h"
@@ -108,7 +109,20 @@ INSTANTIATE_TEST_SUITE_P(Ordenador, OrdenadorDecide,
         CasoOrdenador{400.0f, 350.0f, 450, "1000"},   // b 375: low ball, keeps walking
         CasoOrdenador{400.0f, 75.0f, 450, "1000"},    // b 100: keeps walking
         CasoOrdenador{400.0f, 74.0f, 450, "0000"},    // b 99: stands under a high ball
-        CasoOrdenador{400.0f, 74.0f, 400, "0000"}));
+        CasoOrdenador{400.0f, 74.0f, 400, "0000"},
+        // From x 617 character 2 can step no further right, so it can never
+        // stand 10 pixels right of a ball with bx + 10 >= 617: where it would
+        // step right, it jumps and steps left instead, striking as the
+        // height says.
+        CasoOrdenador{611.0f, 150.0f, 617, "1010"},
+        CasoOrdenador{611.0f, 235.0f, 619, "1011"},   // b 260: strike kept
+        CasoOrdenador{611.0f, 74.0f, 617, "1010"},    // even under a high ball
+        CasoOrdenador{615.0f, 335.0f, 618, "1010"},   // a low ball against the wall
+        CasoOrdenador{611.0f, 150.0f, 580, "1010"},   // far from its limit too
+        CasoOrdenador{607.0f, 150.0f, 617, "1010"},   // bx + 10 exactly 617
+        CasoOrdenador{606.0f, 150.0f, 600, "0100"},   // bx + 10 is 616: steps right as before
+        CasoOrdenador{606.0f, 150.0f, 617, "0000"},   // right of bx + 10: stands
+        CasoOrdenador{607.5f, 150.0f, 619, "0000"}));  // already right of bx + 10: stands
 
 // ---------------------------------------------------------------- the tick
 
@@ -150,6 +164,47 @@ TEST_F(ControlesTick, ElOrdenadorDecideConLaPelotaDelTickAnterior)
     actualizarJuego(&juego);
     EXPECT_EQ(juego.personaje1->estado, PERSONAJE_PARADO);
     EXPECT_EQ(juego.personaje2->estado, PERSONAJE_IZQUIERDA);
+}
+
+// A ball in play that character 2 cannot get behind, against the right wall,
+// with character 1 standing still: the computer must not keep it up for ever.
+// Without its rule near the wall the first case is sent straight up again and
+// again, and the others ride level with its contact point against the wall.
+TEST_F(ControlesTick, UnaPelotaContraLaParedDerechaAcabaEnPunto)
+{
+    struct Caso {
+        float x, y, velocidad;
+        int personaje2;
+    };
+    const Caso casos[] = {
+        {611.0f, 300.0f, 6.0f, 617},
+        {612.0f, 305.0f, 1.0f, 618},
+        {615.0f, 360.0f, 1.0f, 617},
+        {615.0f, 360.0f, 1.0f, 580},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << "ball (" << c.x << ", " << c.y << "), character 2 at " << c.personaje2);
+        Pelota* pelota = juego.pelota;
+        cambiarEstadoPelota(pelota, PELOTA_EN_JUEGO);
+        pelota->x = c.x;
+        pelota->y = c.y;
+        pelota->vx = 0.0f;
+        pelota->vy = 0.0f;
+        pelota->velocidad = c.velocidad;
+        juego.personaje2->x = c.personaje2;
+        juego.personaje2->y = SUELO_Y;
+        juego.personaje2->velocidadY = 0;
+        cambiarEstadoPersonaje(juego.personaje2, PERSONAJE_PARADO);
+        const int antes = juego.puntaje->puntos1 + juego.puntaje->puntos2;
+        int tics = 0;
+        // Three minutes of play, far more than any rally needs.
+        while (juego.puntaje->puntos1 + juego.puntaje->puntos2 == antes && tics < 18000) {
+            Entrada entrada = {};
+            avanzarJuego(&juego, entrada);
+            tics++;
+        }
+        EXPECT_LT(tics, 18000);
+    }
 }
 
 } // namespace

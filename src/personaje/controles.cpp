@@ -20,6 +20,9 @@ constexpr float SALTO_DESDE = 240.0f;
 constexpr float SALTO_HASTA = 320.0f;
 constexpr float GOLPE_HASTA = 280.0f;
 constexpr float PELOTA_ALTA = 100.0f;
+// Character 2 can step no further right from this x on: its right limit
+// (660) less its half width, pixels.
+constexpr float TOPE_DERECHA = 660 - MEDIO_ANCHO;
 
 constexpr int BOTONES_IZQUIERDA[] = {BOTON_IZQUIERDA, BOTON_ARRIBA_IZQUIERDA, BOTON_ABAJO_IZQUIERDA};
 constexpr int BOTONES_DERECHA[] = {BOTON_DERECHA, BOTON_ARRIBA_DERECHA, BOTON_ABAJO_DERECHA};
@@ -91,11 +94,20 @@ void decidirOrdenador(Juego* juego, Entrada entrada)
         if (b < GOLPE_HASTA) {
             entrada[7] = 1;
         }
-        return;
-    }
-    if (b < PELOTA_ALTA) {
+    } else if (b < PELOTA_ALTA) {
         // Under a high ball: stand still.
         entrada[4] = 0;
         entrada[5] = 0;
+    }
+    // When the ball is over the computer's half (x >= 320) so near the right
+    // wall that its x + 10 is 617 or more (character 2 can step no further
+    // right from x 617, so it can never stand 10 pixels right of this ball)
+    // and character 2 would step right (its x is at most the ball's x + 10),
+    // it turns left and jump on and right off instead, leaving strike as the
+    // ball's height set it.
+    if (aLaDerecha && bx + DETRAS_MIN >= TOPE_DERECHA) {
+        entrada[4] = 1;
+        entrada[5] = 0;
+        entrada[6] = 1;
     }
 }

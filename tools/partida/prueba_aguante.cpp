@@ -2,7 +2,14 @@
 // player, every tick checked against what must always hold: finite ball, ball
 // inside the court, characters inside their halves and not below the ground,
 // known states and poses, and exactly one point for every landing in play.
-// Prints what it saw: rallies, points, the longest rally.
+// Points must also keep coming: no wait between two points (or from the start
+// to the first, or from the last to the end) longer than three minutes of play.
+// Prints what it saw: rallies, points, the longest rally, the longest wait.
+//
+// The sweep (Barrido) plays thirty seeds that way and prints the longest wait,
+// its seed and the median and 99th percentile of rally lengths; it is left out
+// of the default test run:
+//   GLIBC_TUNABLES=glibc.cpu.hwcaps=-FMA build/tools/partida/partida_aguante --gtest_filter='Barrido.*'
 #include "partida.h"
 
 #include "grafica/puntaje.h"
@@ -11,13 +18,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
 constexpr long long TICS_AGUANTE = 3600000;
+constexpr long long HUECO_MAXIMO = 18000;  // longest wait for a point: 3 minutes of play, ticks
+constexpr uint32_t SEMILLA_AGUANTE = 20261216;
+constexpr uint32_t SEMILLA_ENCERRADA = 23;  // of the sweep: once locked in an endless rally after 1 min 47 s
+constexpr uint32_t BARRIDO_DESDE = 1;       // the sweep's seeds, both included
+constexpr uint32_t BARRIDO_HASTA = 30;
 
 struct Limites {
     int xMin, xMax;
@@ -72,16 +86,25 @@ constexpr Limites LIMITES_2 = {361, 619};
     return ::testing::AssertionSuccess();
 }
 
-TEST(Aguante, DiezHorasDeJuegoSinSalirseDeLasReglas)
+// What ten hours of one seed showed.
+struct Visto {
+    long long rallies = 0, puntos = 0, rallyMasLargo = 0, masToques = 0, huecoMasLargo = 0;
+    std::vector<long long> largos;  // ticks in play of each rally; one still running at the end, as far as it got
+};
+
+// Plays ten hours of one seed, checking every tick.
+void jugarDiezHoras(uint32_t semilla, Visto* visto)
 {
     Partida partida;
     OpcionesPartida opciones;
     opciones.carpeta = TUMBLEON_FUENTES;
-    opciones.semilla = 20261216;
+    opciones.semilla = semilla;
     ASSERT_EQ(iniciarPartida(&partida, opciones), 0);
     const Juego& j = partida.juego;
 
-    long long rallies = 0, puntos = 0, ticsRally = 0, rallyMasLargo = 0, toquesRally = 0, masToques = 0;
+    Visto& v = *visto;
+    long long ticsRally = 0, toquesRally = 0, ultimoPunto = 0;
+    bool enRally = false;
     for (long long tic = 1; tic <= TICS_AGUANTE; tic++) {
         const int estadoAntes = j.pelota->estado;
         const long long puntosAntes = partida.puntos1 + partida.puntos2;
@@ -107,25 +130,83 @@ TEST(Aguante, DiezHorasDeJuegoSinSalirseDeLasReglas)
         ASSERT_LT(j.puntaje->puntos2, 15);
 
         if (estadoAntes == PELOTA_ESPERA && j.pelota->estado == PELOTA_EN_JUEGO) {
-            rallies++;
+            v.rallies++;
+            enRally = true;
             ticsRally = 0;
             toquesRally = 0;
         }
         if (j.pelota->estado == PELOTA_EN_JUEGO) {
             ticsRally++;
             toquesRally += partida.toques - toquesAntes;
-            rallyMasLargo = std::max(rallyMasLargo, ticsRally);
-            masToques = std::max(masToques, toquesRally);
+            v.rallyMasLargo = std::max(v.rallyMasLargo, ticsRally);
+            v.masToques = std::max(v.masToques, toquesRally);
+        } else if (enRally) {
+            v.largos.push_back(ticsRally);
+            enRally = false;
         }
-        puntos += nuevos;
+        if (nuevos == 1) {
+            v.huecoMasLargo = std::max(v.huecoMasLargo, tic - ultimoPunto);
+            ultimoPunto = tic;
+        }
+        v.puntos += nuevos;
     }
-    EXPECT_GT(rallies, 100);
-    EXPECT_GE(puntos, rallies - 1);
-    printf("aguante: %lld ticks (10 h of play), %lld rallies, %lld points (%lld-%lld), sets %d-%d, "
-           "%lld touches, longest rally %lld ticks (%.1f s) with %lld touches\n",
-           partida.tics, rallies, puntos, partida.puntos1, partida.puntos2, partida.sets1, partida.sets2,
-           partida.toques, rallyMasLargo, rallyMasLargo / 100.0, masToques);
+    if (enRally) {
+        v.largos.push_back(ticsRally);
+    }
+    v.huecoMasLargo = std::max(v.huecoMasLargo, TICS_AGUANTE - ultimoPunto);
+    printf("aguante, seed %u: %lld ticks (10 h of play), %lld rallies, %lld points (%lld-%lld), sets %d-%d, "
+           "%lld touches, longest rally %lld ticks (%.1f s) with %lld touches, longest wait for a point %lld ticks "
+           "(%.1f s)\n",
+           semilla, partida.tics, v.rallies, v.puntos, partida.puntos1, partida.puntos2, partida.sets1, partida.sets2,
+           partida.toques, v.rallyMasLargo, v.rallyMasLargo / 100.0, v.masToques, v.huecoMasLargo,
+           v.huecoMasLargo / 100.0);
     terminarPartida(&partida);
+}
+
+// Nearest-rank percentile (0 to 100) of some lengths.
+long long percentil(std::vector<long long> largos, int p)
+{
+    std::sort(largos.begin(), largos.end());
+    const size_t rango = (largos.size() * static_cast<size_t>(p) + 99) / 100;
+    return largos[rango > 0 ? rango - 1 : 0];
+}
+
+TEST(Aguante, DiezHorasDeJuegoSinSalirseDeLasReglas)
+{
+    for (uint32_t semilla : {SEMILLA_AGUANTE, SEMILLA_ENCERRADA}) {
+        SCOPED_TRACE(testing::Message() << "seed " << semilla);
+        Visto v;
+        ASSERT_NO_FATAL_FAILURE(jugarDiezHoras(semilla, &v));
+        EXPECT_GT(v.rallies, 100);
+        EXPECT_GE(v.puntos, v.rallies - 1);
+        EXPECT_LE(v.huecoMasLargo, HUECO_MAXIMO);
+    }
+}
+
+TEST(Barrido, TreintaSemillasDeDiezHoras)
+{
+    std::vector<long long> largos;
+    long long huecoMasLargo = 0;
+    uint32_t semillaDelHueco = 0;
+    int conHuecoLargo = 0;
+    for (uint32_t semilla = BARRIDO_DESDE; semilla <= BARRIDO_HASTA; semilla++) {
+        SCOPED_TRACE(testing::Message() << "seed " << semilla);
+        Visto v;
+        ASSERT_NO_FATAL_FAILURE(jugarDiezHoras(semilla, &v));
+        EXPECT_LE(v.huecoMasLargo, HUECO_MAXIMO);
+        conHuecoLargo += v.huecoMasLargo > HUECO_MAXIMO ? 1 : 0;
+        if (v.huecoMasLargo > huecoMasLargo) {
+            huecoMasLargo = v.huecoMasLargo;
+            semillaDelHueco = semilla;
+        }
+        largos.insert(largos.end(), v.largos.begin(), v.largos.end());
+    }
+    ASSERT_FALSE(largos.empty());
+    printf("barrido, seeds %u to %u: longest wait for a point %lld ticks (%.1f s), seed %u; %d seeds over %lld; "
+           "%zu rallies: median %lld ticks, 99th percentile %lld ticks, longest %lld ticks\n",
+           BARRIDO_DESDE, BARRIDO_HASTA, huecoMasLargo, huecoMasLargo / 100.0, semillaDelHueco, conHuecoLargo,
+           HUECO_MAXIMO, largos.size(), percentil(largos, 50), percentil(largos, 99),
+           *std::max_element(largos.begin(), largos.end()));
 }
 
 } // namespace
