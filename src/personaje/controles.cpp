@@ -21,8 +21,8 @@ constexpr float SALTO_HASTA = 320.0f;
 constexpr float GOLPE_HASTA = 280.0f;
 constexpr float PELOTA_ALTA = 100.0f;
 // Character 2 can step no further right from this x on: its right limit
-// (660) less its half width, pixels.
-constexpr float TOPE_DERECHA = 660 - MEDIO_ANCHO;
+// less its half width, pixels (617).
+constexpr float TOPE_DERECHA = LIMITE_DERECHO - MEDIO_ANCHO;
 
 constexpr int BOTONES_IZQUIERDA[] = {BOTON_IZQUIERDA, BOTON_ARRIBA_IZQUIERDA, BOTON_ABAJO_IZQUIERDA};
 constexpr int BOTONES_DERECHA[] = {BOTON_DERECHA, BOTON_ARRIBA_DERECHA, BOTON_ABAJO_DERECHA};
@@ -103,8 +103,8 @@ void decidirOrdenador(Juego* juego, Entrada entrada)
     // wall that its x + 10 is 617 or more (character 2 can step no further
     // right from x 617, so it can never stand 10 pixels right of this ball)
     // and character 2 would step right (its x is at most the ball's x + 10),
-    // it turns left and jump on and right off instead, leaving strike as the
-    // ball's height set it.
+    // it walks left and jumps instead (flags 4 and 6 on, 5 off), leaving
+    // strike as the ball's height set it.
     if (aLaDerecha && bx + DETRAS_MIN >= TOPE_DERECHA) {
         entrada[4] = 1;
         entrada[5] = 0;
