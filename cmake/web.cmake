@@ -30,6 +30,8 @@ set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
+enable_testing()
+
 # The page and the node test, once the library is defined.
 function(tumbleon_web_programas)
   # The page (index.html, .js, .wasm, .data): the game with its pictures and
@@ -63,7 +65,6 @@ function(tumbleon_web_programas)
     "SHELL:--pre-js ${CMAKE_BINARY_DIR}/fuentes.js"
     "SHELL:--pre-js ${TUMBLEON_WEB}/nodo.js")
   set_property(TARGET tumbleon_tests_web APPEND PROPERTY LINK_DEPENDS ${TUMBLEON_WEB}/nodo.js)
-  enable_testing()
   add_test(NAME grabacion_web COMMAND node $<TARGET_FILE:tumbleon_tests_web>)
   set_tests_properties(grabacion_web PROPERTIES TIMEOUT 300)
 endfunction()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing and testing need, only
-# those that are missing. Uses sudo when not run as root.
+# those that are missing. Uses sudo when not run as root. Packages named as
+# arguments are installed instead of that list (scripts/web.sh names its own).
 set -euo pipefail
 
 paquetes=(
@@ -10,6 +11,7 @@ paquetes=(
   libfreetype-dev fonts-dejavu-core
   xvfb xdotool imagemagick x11-utils valgrind
 )
+[ $# -eq 0 ] || paquetes=("$@")
 
 faltan=()
 for p in "${paquetes[@]}"; do
@@ -20,5 +22,6 @@ done
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 echo "Installing: ${faltan[*]}"
-$sudo apt-get update
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${faltan[@]}"
+$sudo apt-get -o DPkg::Lock::Timeout=900 update
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends \
+  -o DPkg::Lock::Timeout=900 "${faltan[@]}"
