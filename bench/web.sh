@@ -31,6 +31,6 @@ sed -n 's/^MEDIDAS //p' "$registro" | node -e '
 '
 
 echo "== desktop game under Xvfb, same machine, same run =="
-cmake -S "$raiz" -B "$raiz/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+[ -f "$raiz/build/CMakeCache.txt" ] || cmake -S "$raiz" -B "$raiz/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$raiz/build" --target tumbleon -j"$(nproc)" >/dev/null
 "$raiz/bench/juego_real.sh" "$raiz/build/tumbleon"

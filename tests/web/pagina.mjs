@@ -149,7 +149,21 @@ try {
   comprobar(cancha.bien, `the court shows (${diferencia(cancha.rgb, FONDO, SUELO)} pixels of the floor differ)`);
   await pagina.screenshot({ path: join(capturas, 'cancha-pagina.png') });
 
+  // Mute stops every sound and gives it back; keys still reach the game.
+  const sonido = () => pagina.evaluate(() => window.SDL && SDL.audioContext && SDL.audioContext.state);
+  await pagina.click('#silencio');
+  await pagina.waitForTimeout(200);
+  const mudo = await sonido();
+  await pagina.click('#silencio');
+  await pagina.waitForTimeout(200);
+  comprobar(mudo === 'suspended' && (await sonido()) === 'running', `Mute stops the sound and gives it back (${mudo})`);
+  await pagina.click('#pantallaCompleta');
   await pagina.waitForTimeout(300);
+  comprobar(await pagina.evaluate(() => document.fullscreenElement?.id === 'escena'), 'Fullscreen puts the game on the whole screen');
+  await pagina.click('#pantallaCompleta');
+  await pagina.waitForTimeout(300);
+  comprobar(await pagina.evaluate(() => document.fullscreenElement === null), 'Fullscreen again leaves it');
+
   const antes = personaje1(await lienzo(pagina, 'antes.png'));
   comprobar(antes !== null && antes.abajo >= SOBRE_EL_SUELO, `character 1 stands on the floor (${JSON.stringify(antes)})`);
   await pagina.keyboard.down('ArrowRight');
@@ -176,12 +190,14 @@ try {
     medidas.fps = fps.slice();
   }
 
+  const tEscape = Date.now();
   await pagina.keyboard.press('Escape');
   const fin = await esperarLienzo(pagina, (rgb) => diferencia(rgb, FIN, TODO) <= 3000, 3000);
   await lienzo(pagina, 'fin.png');
   comprobar(fin.bien, `Escape shows the end picture (${diferencia(fin.rgb, FIN, TODO)} pixels differ)`);
-  comprobar(!(await pagina.isVisible('#otra')), '"Play again" waits for the end picture to be seen');
   await pagina.waitForSelector('#otra', { state: 'visible', timeout: 10000 }).catch(() => {});
+  // The end picture's own pause is 2 s; the page's clock may round down a little.
+  comprobar(Date.now() - tEscape >= 1900, `"Play again" waits for the end picture's pause (${Date.now() - tEscape} ms)`);
   await pagina.screenshot({ path: join(capturas, 'fin-pagina.png') });
   comprobar(await pagina.isVisible('#otra'), '"Play again" is offered at the end');
   comprobar(diferencia(await lienzo(pagina), FIN, TODO) <= 3000, 'the end picture stays under "Play again"');
