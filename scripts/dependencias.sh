@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing and testing need, only
-# those that are missing, and any packages named as arguments (for a stage
-# that needs more). Uses sudo when not run as root; waits for the package
-# lock when another apt is running.
+# those that are missing. Packages named as arguments are installed instead
+# of that list (a stage that needs others names them: scripts/web.sh,
+# tests/e2e/paquete.sh). Uses sudo when not run as root; waits for the
+# package lock when another apt is running.
 set -euo pipefail
 
 paquetes=(
@@ -11,8 +12,8 @@ paquetes=(
   googletest libgtest-dev libbenchmark-dev
   libfreetype-dev fonts-dejavu-core libpng-dev
   xvfb xdotool imagemagick x11-utils valgrind
-  "$@"
 )
+[ $# -eq 0 ] || paquetes=("$@")
 
 faltan=()
 for p in "${paquetes[@]}"; do
@@ -23,5 +24,6 @@ done
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 echo "Installing: ${faltan[*]}"
-$sudo apt-get update -o DPkg::Lock::Timeout=900
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=900 "${faltan[@]}"
+$sudo apt-get -o DPkg::Lock::Timeout=900 update
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends \
+  -o DPkg::Lock::Timeout=900 "${faltan[@]}"

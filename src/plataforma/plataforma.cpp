@@ -103,11 +103,12 @@ int sondearEvento(SDL_Event* evento)
     if (evento->type == SDL_KEYDOWN || evento->type == SDL_KEYUP) {
         const int boton = botonDeTecla(evento->key.keysym.sym);
         if (boton >= 0) {
-            const Uint8 tipo = evento->type == SDL_KEYDOWN ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-            evento->jbutton.type = tipo;
+            // The event types are wider than a byte in the browser's SDL.
+            const bool abajo = evento->type == SDL_KEYDOWN;
+            evento->jbutton.type = abajo ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
             evento->jbutton.which = 0;
             evento->jbutton.button = static_cast<Uint8>(boton);
-            evento->jbutton.state = tipo == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            evento->jbutton.state = abajo ? SDL_PRESSED : SDL_RELEASED;
         }
     } else if (evento->type == SDL_JOYBUTTONDOWN || evento->type == SDL_JOYBUTTONUP) {
         // A desktop pad's own numbers mean nothing here: keep the buttons that

@@ -1,0 +1,71 @@
+# The web build (emcmake cmake ...): the same library, built to WebAssembly
+# against the browser's own SDL 1.2 and SDL_mixer, a page around it, and the
+# recorded minute of play run in node. Included from the top CMakeLists.txt
+# in place of the desktop's pkg-config look-up; the top file stops after the
+# library in this build. The glue lives in src/plataforma/web;
+# scripts/web.sh drives it all.
+
+set(TUMBLEON_WEB ${CMAKE_SOURCE_DIR}/src/plataforma/web)
+
+# What the desktop build gets from pkg-config: here the headers come with the
+# compiler, and SDL, SDL_mixer and the picture decoder are linked in by emcc.
+add_library(PkgConfig::SDL INTERFACE IMPORTED)
+target_include_directories(PkgConfig::SDL INTERFACE ${EMSCRIPTEN_SYSROOT}/include/SDL)
+target_compile_options(PkgConfig::SDL INTERFACE "SHELL:-include ${TUMBLEON_WEB}/sdl_web.h")
+target_link_options(PkgConfig::SDL INTERFACE
+  -sASYNCIFY                 # the game's blocking loop and waits run as they are
+  -sASYNCIFY_STACK_SIZE=65536
+  -sSTB_IMAGE=1              # pictures are decoded from memory, as the game reads them
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_stbi_load_from_memory','_stbi_load','_stbi_image_free']"
+  -sALLOW_MEMORY_GROWTH=1)
+
+# The browser's stand-ins for what its SDL lacks; linked into every web
+# program with the library.
+add_library(tumbleon_web OBJECT ${TUMBLEON_WEB}/sdl_web.cpp ${TUMBLEON_WEB}/azar.cpp)
+target_include_directories(tumbleon_web PRIVATE ${EMSCRIPTEN_SYSROOT}/include/SDL)
+target_link_libraries(PkgConfig::SDL INTERFACE $<TARGET_OBJECTS:tumbleon_web>)
+
+# GoogleTest for the node test, built from Debian's sources (googletest).
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+enable_testing()
+
+# The page and the node test, once the library is defined.
+function(tumbleon_web_programas)
+  # The page (index.html, .js, .wasm, .data): the game with its pictures and
+  # sounds, in our own page.
+  add_executable(tumbleon_pagina ${TUMBLEON_WEB}/main_web.cpp)
+  target_link_libraries(tumbleon_pagina PRIVATE tumbleon_core)
+  set_target_properties(tumbleon_pagina PROPERTIES OUTPUT_NAME index SUFFIX .html)
+  target_link_options(tumbleon_pagina PRIVATE
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/ima@ima"
+    "SHELL:--shell-file ${TUMBLEON_WEB}/pagina.html"
+    "SHELL:--pre-js ${TUMBLEON_WEB}/pre.js"
+    -sMINIFY_HTML=0
+    -sINVOKE_RUN=0            # the page starts the game on the first key or tap
+    -sEXIT_RUNTIME=0
+    "-sEXPORTED_RUNTIME_METHODS=['callMain']")
+  set_property(TARGET tumbleon_pagina APPEND PROPERTY LINK_DEPENDS
+    ${TUMBLEON_WEB}/pagina.html ${TUMBLEON_WEB}/pre.js)
+
+  # The recorded minute of play, replayed in node: the rules must come out
+  # the same bit for bit as on the desktop.
+  file(WRITE ${CMAKE_BINARY_DIR}/fuentes.js "Module.fuentes = '${CMAKE_SOURCE_DIR}';\n")
+  add_executable(tumbleon_tests_web
+    ${CMAKE_SOURCE_DIR}/tests/test_grabacion.cpp ${CMAKE_SOURCE_DIR}/tests/ayuda.cpp ${TUMBLEON_WEB}/nodo.cpp)
+  target_link_libraries(tumbleon_tests_web PRIVATE tumbleon_core gtest gtest_main)
+  target_compile_definitions(tumbleon_tests_web PRIVATE
+    TUMBLEON_FUENTES="${CMAKE_SOURCE_DIR}" TUMBLEON_EJECUTABLE="")
+  target_link_options(tumbleon_tests_web PRIVATE
+    -sENVIRONMENT=node
+    -sEXIT_RUNTIME=1
+    -lnodefs.js
+    "SHELL:--pre-js ${CMAKE_BINARY_DIR}/fuentes.js"
+    "SHELL:--pre-js ${TUMBLEON_WEB}/nodo.js")
+  set_property(TARGET tumbleon_tests_web APPEND PROPERTY LINK_DEPENDS ${TUMBLEON_WEB}/nodo.js)
+  add_test(NAME grabacion_web COMMAND node $<TARGET_FILE:tumbleon_tests_web>)
+  set_tests_properties(grabacion_web PROPERTIES TIMEOUT 300)
+endfunction()
+cmake_language(DEFER CALL tumbleon_web_programas)

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The game in a web page. Installs what is missing (Debian's emscripten and
+# chromium; playwright-core from npm for the tests), builds the page into
+# build-web/ and serves it at http://127.0.0.1:8000/ (Ctrl-C stops it).
+#   web.sh            build and serve
+#   web.sh --probar   build and test, no server left running (CI): the
+#                     recorded minute of play in node, then the page in
+#                     headless Chromium (screenshots in build-web/capturas)
+#   web.sh --medir    as --probar, and measures: download sizes, load time,
+#                     frames per second and CPU share, the desktop game
+#                     under Xvfb beside it (see docs/web.md)
+set -euo pipefail
+raiz=$(cd "$(dirname "$0")/.." && pwd)
+modo=${1:-servir}
+case $modo in servir | --probar | --medir) ;; *) echo "usage: $0 [--probar | --medir]" >&2; exit 2 ;; esac
+
+paquetes=(emscripten python3 cmake make googletest)
+# node and npm may come from elsewhere than Debian (with npm inside node's).
+command -v node >/dev/null || paquetes+=(nodejs)
+command -v npm >/dev/null || paquetes+=(npm)
+[ "$modo" = servir ] || paquetes+=(chromium imagemagick)
+"$raiz/scripts/dependencias.sh" "${paquetes[@]}"
+[ "$modo" = --medir ] && "$raiz/scripts/dependencias.sh"
+
+# Debian's emscripten finds its JavaScript parser through this.
+export NODE_PATH=/usr/share/nodejs
+emcmake cmake -S "$raiz" -B "$raiz/build-web" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$raiz/build-web" -j"$(nproc)"
+
+if [ "$modo" = servir ]; then
+  echo "Tumbleon at http://127.0.0.1:8000/ (Ctrl-C stops it)"
+  cd "$raiz/build-web"
+  exec python3 -m http.server 8000 --bind 127.0.0.1
+fi
+
+# The recorded minute of play, in node.
+(cd "$raiz/build-web" && ctest --output-on-failure)
+
+# The page, served on a free port for the browser test.
+web="$raiz/tests/web"
+if [ ! -d "$web/node_modules/playwright-core" ] || [ "$web/package-lock.json" -nt "$web/node_modules" ]; then
+  npm ci --prefix "$web" --no-audit --no-fund
+fi
+registro=$(mktemp)
+(cd "$raiz/build-web" && exec python3 -u -m http.server 0 --bind 127.0.0.1 >"$registro" 2>&1) &
+servidor=$!
+terminar() {
+  kill "$servidor" 2>/dev/null || true
+  wait "$servidor" 2>/dev/null || true
+  rm -f "$registro"
+}
+trap terminar EXIT
+puerto=""
+for ((i = 0; i < 100; i++)); do
+  puerto=$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$registro" | head -1)
+  [ -z "$puerto" ] || break
+  sleep 0.1
+done
+[ -n "$puerto" ] || { echo "the web server did not start"; cat "$registro"; exit 1; }
+
+opciones=()
+[ "$modo" = --medir ] && opciones+=(--medir)
+(cd "$web" && node pagina.mjs "http://127.0.0.1:$puerto/" "$raiz" "$raiz/build-web/capturas" "${opciones[@]}") |
+  tee "$raiz/build-web/pagina.log"
+if [ "$modo" = --medir ]; then
+  "$raiz/bench/web.sh" "$raiz/build-web/pagina.log"
+fi

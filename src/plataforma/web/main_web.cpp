@@ -1,0 +1,12 @@
+// The web page's entry: the whole game as on a desktop, then the page is told
+// it has ended (with the status) so that it can offer another game.
+#include "juego/principal.h"
+
+#include <emscripten.h>
+
+int main()
+{
+    const int estado = ejecutarJuego();
+    EM_ASM({ if (Module.alTerminar) Module.alTerminar($0); }, estado);
+    return estado;
+}

@@ -1,0 +1,114 @@
+// Runs before the test programs built for node: the few parts of a page that
+// the browser's SDL touches, with canvases that really hold their pixels, so
+// that the game's pictures load, draw and read back as in a page.
+(function () {
+  function nada() {}
+  function Lienzo() {
+    this.style = { setProperty: nada, removeProperty: nada };
+    this._w = 300;
+    this._h = 150;
+    this.pixeles = new Uint8ClampedArray(this._w * this._h * 4);
+  }
+  Object.defineProperty(Lienzo.prototype, 'width', {
+    get: function () { return this._w; },
+    set: function (w) { this._w = w; this.pixeles = new Uint8ClampedArray(this._w * this._h * 4); }
+  });
+  Object.defineProperty(Lienzo.prototype, 'height', {
+    get: function () { return this._h; },
+    set: function (h) { this._h = h; this.pixeles = new Uint8ClampedArray(this._w * this._h * 4); }
+  });
+  Lienzo.prototype.addEventListener = nada;
+  Lienzo.prototype.removeEventListener = nada;
+  Lienzo.prototype.getBoundingClientRect = function () {
+    return { left: 0, top: 0, width: this._w, height: this._h };
+  };
+  Lienzo.prototype.getContext = function () {
+    if (!this.contexto) this.contexto = new Contexto(this);
+    return this.contexto;
+  };
+
+  // What SDL asks of a 2D context: fill, copy, read and write pixels.
+  function Contexto(lienzo) {
+    this.canvas = lienzo;
+    this.globalAlpha = 1;
+    this.globalCompositeOperation = 'source-over';
+    this.fillStyle = 'rgba(0,0,0,1)';
+  }
+  Contexto.prototype.save = nada;
+  Contexto.prototype.restore = nada;
+  Contexto.prototype.scale = nada;
+  Contexto.prototype.createImageData = function (w, h) {
+    return { width: w, height: h, data: new Uint8ClampedArray(w * h * 4) };
+  };
+  // Copies a rectangle of `origen` (w x h, rows of ow pixels) onto this
+  // canvas at (dx, dy); `mezclar` skips fully transparent pixels as
+  // drawing does, where putting pixels copies them all.
+  Contexto.prototype.copiar = function (origen, ow, oh, sx, sy, w, h, dx, dy, mezclar) {
+    var c = this.canvas, d = c.pixeles;
+    for (var y = 0; y < h; y++) {
+      var oy = sy + y, ty = dy + y;
+      if (oy < 0 || oy >= oh || ty < 0 || ty >= c._h) continue;
+      for (var x = 0; x < w; x++) {
+        var ox = sx + x, tx = dx + x;
+        if (ox < 0 || ox >= ow || tx < 0 || tx >= c._w) continue;
+        var o = (oy * ow + ox) * 4, t = (ty * c._w + tx) * 4;
+        if (mezclar && origen[o + 3] === 0) continue;
+        d[t] = origen[o]; d[t + 1] = origen[o + 1]; d[t + 2] = origen[o + 2];
+        d[t + 3] = mezclar ? 255 : origen[o + 3];
+      }
+    }
+  };
+  Contexto.prototype.getImageData = function (x, y, w, h) {
+    var imagen = this.createImageData(w, h);
+    var c = this.canvas;
+    for (var f = 0; f < h; f++) {
+      var inicio = ((y + f) * c._w + x) * 4;
+      imagen.data.set(c.pixeles.subarray(inicio, inicio + w * 4), f * w * 4);
+    }
+    return imagen;
+  };
+  Contexto.prototype.putImageData = function (imagen, x, y) {
+    this.copiar(imagen.data, imagen.width, imagen.height, 0, 0, imagen.width, imagen.height, x, y, false);
+  };
+  Contexto.prototype.drawImage = function (o, a, b, c, d, e, f) {
+    if (arguments.length < 9) {
+      this.copiar(o.pixeles, o._w, o._h, 0, 0, o._w, o._h, a, b, this.globalCompositeOperation !== 'copy');
+    } else {
+      this.copiar(o.pixeles, o._w, o._h, a, b, c, d, e, f, this.globalCompositeOperation !== 'copy');
+    }
+  };
+  Contexto.prototype.fillRect = function (x, y, w, h) {
+    var v = /rgba?\(([^)]*)\)/.exec(this.fillStyle)[1].split(',').map(Number);
+    var alfa = v.length > 3 ? Math.round(v[3] * 255) : 255;
+    var fila = new Uint8ClampedArray(w * 4);
+    for (var i = 0; i < w; i++) fila.set([v[0], v[1], v[2], alfa], i * 4);
+    var c = this.canvas;
+    for (var f = Math.max(0, y); f < Math.min(c._h, y + h); f++) {
+      for (var i = Math.max(0, x); i < Math.min(c._w, x + w); i++) {
+        c.pixeles.set(fila.subarray(0, 4), (f * c._w + i) * 4);
+      }
+    }
+  };
+
+  // Node's own fetch takes no file names: the program is read from disk.
+  globalThis.fetch = undefined;
+
+  var objetivo = { addEventListener: nada, removeEventListener: nada };
+  globalThis.document = Object.assign({
+    createElement: function () { return new Lienzo(); },
+    getElementById: function () { return null; },
+    querySelector: function () { return null; }
+  }, objetivo);
+  globalThis.window = globalThis;
+  globalThis.addEventListener = nada;
+  globalThis.removeEventListener = nada;
+  Module.canvas = new Lienzo();
+
+  // The project's folder (Module.fuentes, set by the build) is the real one
+  // on disk; the rest, /tmp included, lives in memory, where duplicating and
+  // restoring standard output (as the tests do) stays inside the program.
+  Module.preRun = [].concat(Module.preRun || [], function () {
+    FS.mkdirTree(Module.fuentes);
+    FS.mount(NODEFS, { root: Module.fuentes }, Module.fuentes);
+  });
+})();
