@@ -1,8 +1,8 @@
 // The fuzz target of the file checks and of the SDL readers behind them:
 // whatever passes bmpValido is decoded by SDL_LoadBMP_RW and converted to
-// the screen's format, as cargarImagen does; whatever passes wavValido is
-// loaded as a sound chunk and as streamed music, as cargarSonido and
-// cargarMusica do. Every input goes through both checks.
+// the screen's format, as cargarImagen does; whatever passes wavValido for
+// an effect is loaded as a sound chunk, as cargarSonido does, and whatever
+// passes cabeceraWavValida as streamed music, as cargarMusica does. Every input goes through both checks.
 //
 // Built with libFuzzer (-DTUMBLEON_FUZZ=ON, clang) it is `tumbleon_fuzz`;
 // with principal.cpp it is `tumbleon_fuzz_corpus`, a plain program that
@@ -13,8 +13,11 @@
 #include <SDL_mixer.h>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace {
+
+constexpr int FRECUENCIA = 22050;  // Hz, as the game opens the mixer
 
 // Headless SDL with the game's video mode and audio, once per process.
 void preparar()
@@ -28,7 +31,7 @@ void preparar()
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0 ||
         SDL_SetVideoMode(640, 480, 16, SDL_HWSURFACE | SDL_DOUBLEBUF) == nullptr ||
-        Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 512) != 0) {
+        Mix_OpenAudio(FRECUENCIA, AUDIO_S16LSB, 2, 512) != 0) {
         abort();
     }
 }
@@ -51,12 +54,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano)
         SDL_FreeSurface(convertida);
         SDL_FreeSurface(imagen);
     }
-    if (wavValido(datos, tamano)) {
-        Mix_Chunk* sonido = Mix_LoadWAV_RW(SDL_RWFromConstMem(datos, n), 1);
+    if (wavValido(datos, tamano, WAV_EFECTO, FRECUENCIA)) {
+        // As cargarSonido: sizes "unknown" made the rest of the file.
+        std::vector<unsigned char> copia(datos, datos + tamano);
+        completarLargos(copia.data(), copia.size(), FRECUENCIA);
+        Mix_Chunk* sonido = Mix_LoadWAV_RW(SDL_RWFromConstMem(copia.data(), n), 1);
         if (sonido == nullptr) {
             abort();
         }
         Mix_FreeChunk(sonido);
+    }
+    if (cabeceraWavValida(datos, tamano, tamano, FRECUENCIA)) {
         Mix_Music* musica = Mix_LoadMUSType_RW(SDL_RWFromConstMem(datos, n), MUS_WAV, 1);
         if (musica == nullptr) {
             abort();

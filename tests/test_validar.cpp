@@ -8,9 +8,13 @@
 #include "grafica/validar.h"
 
 #include <SDL_mixer.h>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace corpus {
 // Test names show the case's name rather than its bytes.
@@ -23,6 +27,9 @@ void PrintTo(const Caso& caso, std::ostream* os)
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr int FRECUENCIA = 22050;  // Hz: the mixer as the fixture opens it, stereo, 16 bits
+constexpr Uint32 BYTES_POR_CUADRO = 4;
 
 void escribir(const std::string& ruta, const corpus::Bytes& datos)
 {
@@ -167,7 +174,8 @@ TEST(ValidarArchivosDelJuego, LosDibujosYSonidosDelJuegoPasanSusControles)
             EXPECT_TRUE(bmpValido(datos.data(), datos.size())) << e.path();
             ++vistos;
         } else if (e.path().extension() == ".wav") {
-            EXPECT_TRUE(wavValido(datos.data(), datos.size())) << e.path();
+            EXPECT_TRUE(wavValido(datos.data(), datos.size(), WAV_EFECTO, FRECUENCIA)) << e.path();
+            EXPECT_TRUE(cabeceraWavValida(datos.data(), datos.size(), datos.size(), FRECUENCIA)) << e.path();
             ++vistos;
         }
     }
@@ -189,7 +197,7 @@ protected:
 TEST_P(SonidoDelCorpus, CargarSonidoLoDaONadaSinMensaje)
 {
     const corpus::Bytes& datos = GetParam().datos;
-    EXPECT_EQ(wavValido(datos.data(), datos.size()), GetParam().valido);
+    EXPECT_EQ(wavValido(datos.data(), datos.size(), WAV_EFECTO, FRECUENCIA), GetParam().valido);
     CapturaSalida salida;
     Mix_Chunk* sonido = cargarSonido("ima/caso.wav");
     EXPECT_EQ(salida.terminar(), "");
@@ -204,10 +212,13 @@ TEST_P(SonidoDelCorpus, CargarSonidoLoDaONadaSinMensaje)
 
 TEST_P(SonidoDelCorpus, CargarMusicaLaDaONadaSinMensaje)
 {
+    const corpus::Bytes& datos = GetParam().datos;
+    const bool valida = GetParam().valido && !GetParam().soloEfecto;
+    EXPECT_EQ(cabeceraWavValida(datos.data(), datos.size(), datos.size(), FRECUENCIA), valida);
     CapturaSalida salida;
     Mix_Music* musica = cargarMusica("ima/caso.wav");
     EXPECT_EQ(salida.terminar(), "");
-    if (!GetParam().valido) {
+    if (!valida) {
         EXPECT_EQ(musica, nullptr);
         return;
     }
@@ -216,6 +227,182 @@ TEST_P(SonidoDelCorpus, CargarMusicaLaDaONadaSinMensaje)
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, SonidoDelCorpus, ::testing::ValuesIn(corpus::casosWav()), nombreDePrueba);
+
+// The played length: 80 ms of sound at each rate, loaded by SDL itself
+// (no check), lasts 80 ms at the device's rate exactly when the check
+// accepts the rate, and the game's loader gives that same length.
+struct CasoFrecuencia {
+    uint32_t frecuencia;
+    uint32_t canales;
+    bool aceptada;
+};
+class DuracionDelSonido : public PruebaSdl, public ::testing::WithParamInterface<CasoFrecuencia> {};
+
+TEST_P(DuracionDelSonido, SoloSeAceptanLasFrecuenciasQueSuenanASuVelocidad)
+{
+    const CasoFrecuencia& c = GetParam();
+    const uint32_t cuadros = c.frecuencia * 2 / 25;  // 80 ms
+    const Uint32 esperados = FRECUENCIA * 2 / 25;
+    const corpus::Bytes datos = corpus::crearWav(corpus::tono(c.canales, c.frecuencia, 16, cuadros));
+    EXPECT_EQ(wavValido(datos.data(), datos.size(), WAV_EFECTO, FRECUENCIA), c.aceptada);
+    EXPECT_EQ(cabeceraWavValida(datos.data(), datos.size(), datos.size(), FRECUENCIA), c.aceptada);
+
+    Mix_Chunk* deSdl = Mix_LoadWAV_RW(SDL_RWFromConstMem(datos.data(), static_cast<int>(datos.size())), 1);
+    ASSERT_NE(deSdl, nullptr) << Mix_GetError();
+    const Uint32 cuadrosDeSdl = deSdl->alen / BYTES_POR_CUADRO;
+    Mix_FreeChunk(deSdl);
+    if (c.aceptada) {
+        EXPECT_EQ(cuadrosDeSdl, esperados);
+    } else {
+        EXPECT_GT(std::fabs(static_cast<double>(cuadrosDeSdl) / esperados - 1.0), 0.05) << cuadrosDeSdl;
+    }
+
+    escribir("ima/caso.wav", datos);
+    Mix_Chunk* sonido = cargarSonido("ima/caso.wav");
+    if (!c.aceptada) {
+        EXPECT_EQ(sonido, nullptr);
+        return;
+    }
+    ASSERT_NE(sonido, nullptr);
+    EXPECT_EQ(sonido->alen / BYTES_POR_CUADRO, esperados);
+    Mix_FreeChunk(sonido);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frecuencias, DuracionDelSonido,
+                         ::testing::Values(CasoFrecuencia{8000, 1, false}, CasoFrecuencia{11025, 1, true},
+                                           CasoFrecuencia{16000, 2, false}, CasoFrecuencia{22050, 2, true},
+                                           CasoFrecuencia{24000, 1, false}, CasoFrecuencia{32000, 1, false},
+                                           CasoFrecuencia{44100, 2, true}, CasoFrecuencia{48000, 2, false},
+                                           CasoFrecuencia{88200, 1, true}, CasoFrecuencia{96000, 1, false},
+                                           CasoFrecuencia{176400, 2, true}));
+
+// Effects SDL decodes itself: the whole sound at its length, every sample
+// in place.
+struct CasoEfecto {
+    const char* nombre;
+    corpus::Bytes datos;
+    Uint32 cuadros;     // at the device's rate
+    int16_t valor;      // every sample's value; 0: not checked
+};
+class EfectoDecodificado : public PruebaSdl, public ::testing::WithParamInterface<CasoEfecto> {};
+
+TEST_P(EfectoDecodificado, SeCargaEnteroYExacto)
+{
+    const CasoEfecto& c = GetParam();
+    escribir("ima/caso.wav", c.datos);
+    Mix_Chunk* sonido = cargarSonido("ima/caso.wav");
+    ASSERT_NE(sonido, nullptr) << Mix_GetError();
+    EXPECT_EQ(sonido->alen / BYTES_POR_CUADRO, c.cuadros);
+    if (c.valor != 0) {
+        const Sint16* muestras = reinterpret_cast<const Sint16*>(sonido->abuf);
+        int distintas = 0;
+        for (Uint32 i = 0; i < sonido->alen / 2; ++i) {
+            distintas += muestras[i] != c.valor;
+        }
+        EXPECT_EQ(distintas, 0);
+    }
+    Mix_FreeChunk(sonido);
+}
+
+corpus::Bytes adpcm(uint32_t formato, uint32_t canales, uint32_t frecuencia, uint32_t bloque, int16_t valor)
+{
+    return corpus::crearAdpcm({formato, canales, frecuencia, bloque, 3, valor});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Efectos, EfectoDecodificado,
+    ::testing::Values(
+        // Blocks of 500 (MS) and 505 or 1017 (IMA) samples per channel.
+        CasoEfecto{"ms_mono", adpcm(2, 1, 22050, 256, 1000), 3 * 500, 1000},
+        CasoEfecto{"ms_estereo", adpcm(2, 2, 22050, 512, -3000), 3 * 500, -3000},
+        CasoEfecto{"ima_mono_11025", adpcm(0x11, 1, 11025, 256, 1200), 2 * 3 * 505, 1200},
+        CasoEfecto{"ima_estereo_44100", adpcm(0x11, 2, 44100, 1024, -3000), 3 * 1017 / 2, -3000},
+        // Written into a pipe: the 64 frames there are.
+        CasoEfecto{"pcm_de_largo_desconocido", corpus::largoDesconocido(corpus::crearWav(corpus::Wav{})), 64, 0}),
+    [](const ::testing::TestParamInfo<CasoEfecto>& info) { return std::string(info.param.nombre); });
+
+// ---------------------------------------------------------------- files that are not files
+
+// In place of an asset: a FIFO without a writer (opening it for reading
+// would wait for ever), a folder, a device. Each is a missing file. An
+// alarm turns a hang into a failure.
+class NoEsUnArchivo : public PruebaSdl, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        PruebaSdl::SetUp();
+        const std::string tipo = GetParam();
+        for (const char* ruta : {"ima/caso.bmp", "ima/caso.wav"}) {
+            if (tipo == "fifo") {
+                ASSERT_EQ(mkfifo(ruta, 0600), 0);
+            } else if (tipo == "carpeta") {
+                ASSERT_EQ(mkdir(ruta, 0700), 0);
+            } else {
+                ASSERT_EQ(symlink("/dev/zero", ruta), 0);
+            }
+        }
+        alarm(30);
+    }
+    void TearDown() override
+    {
+        alarm(0);
+        PruebaSdl::TearDown();
+    }
+};
+
+TEST_P(NoEsUnArchivo, CadaCargadorLoTrataComoUnArchivoQueFalta)
+{
+    CapturaSalida salida;
+    EXPECT_EQ(cargarImagen("ima/caso.bmp", 1), nullptr);
+    EXPECT_EQ(leerImagen("ima/caso.bmp"), nullptr);
+    EXPECT_EQ(cargarSonido("ima/caso.wav"), nullptr);
+    EXPECT_EQ(cargarMusica("ima/caso.wav"), nullptr);
+    EXPECT_EQ(salida.terminar(), "No se puede cargar: 'ima/caso.bmp'\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tipos, NoEsUnArchivo, ::testing::Values("fifo", "carpeta", "dispositivo"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// ---------------------------------------------------------------- long music
+
+// The music is streamed: a file of any length plays, only its headers are
+// checked. Made sparse, so the test writes only the header.
+struct CasoMusica {
+    const char* nombre;
+    uint64_t bytesDeMuestras;   // declared in the data chunk
+    uint64_t tamanoArchivo;
+    bool aceptada;
+};
+class MusicaLarga : public PruebaSdl, public ::testing::WithParamInterface<CasoMusica> {};
+
+TEST_P(MusicaLarga, SeAceptaSinLeerlaEntera)
+{
+    const CasoMusica& c = GetParam();
+    corpus::Bytes cabecera = corpus::crearWav(corpus::tono(2, 44100, 16, 1));
+    cabecera.resize(44);
+    corpus::pon32(cabecera, 4, static_cast<uint32_t>(c.bytesDeMuestras + 36));
+    corpus::pon32(cabecera, 40, static_cast<uint32_t>(c.bytesDeMuestras));
+    escribir("ima/musica.wav", cabecera);
+    ASSERT_EQ(truncate("ima/musica.wav", static_cast<off_t>(c.tamanoArchivo)), 0);
+    Mix_Music* musica = cargarMusica("ima/musica.wav");
+    EXPECT_EQ(musica != nullptr, c.aceptada);
+    if (musica != nullptr) {
+        EXPECT_EQ(Mix_PlayMusic(musica, -1), 0) << Mix_GetError();
+        Mix_HaltMusic();
+        Mix_FreeMusic(musica);
+    }
+}
+
+constexpr uint64_t NUEVE_MINUTOS = 9ull * 60 * 44100 * 4;  // 44.1 kHz, stereo, 16 bits: 95 MB
+
+INSTANTIATE_TEST_SUITE_P(
+    Largos, MusicaLarga,
+    ::testing::Values(CasoMusica{"nueve_minutos", NUEVE_MINUTOS, 44 + NUEVE_MINUTOS, true},
+                      CasoMusica{"nueve_minutos_cortada", NUEVE_MINUTOS, 44 + NUEVE_MINUTOS - 4, false},
+                      // As a program writes it into a pipe: played once and
+                      // then silent, never looping, in SDL_mixer.
+                      CasoMusica{"largo_desconocido", 0x7FFFF000, 44 + 4 * 22050, false}),
+    [](const ::testing::TestParamInfo<CasoMusica>& info) { return std::string(info.param.nombre); });
 
 // ---------------------------------------------------------------- the game
 

@@ -2,36 +2,90 @@
 
 #include "grafica/validar.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 // Each file is read once into memory, checked there, and SDL decodes those
 // same bytes: nothing can change between the check and the decoding, and
-// SDL never reads past the end of what was checked.
+// SDL never reads past the end of what was checked. Only regular files are
+// assets: a FIFO, a device or a folder in their place is a missing file.
 
 namespace {
 
 // Larger than any picture the checks accept (4096 x 4096 at 32 bits) and
-// than any sound the game has.
-constexpr long LIMITE_ARCHIVO = 80L * 1024 * 1024;
+// than any sound effect the game has.
+constexpr uint64_t LIMITE_ARCHIVO = 80ull * 1024 * 1024;
 
-// The whole file; false when it cannot be opened or read, or is too large.
+// The music is streamed, not read whole: its check reads this much of the
+// start, where every chunk before the samples must be.
+constexpr size_t LIMITE_CABECERAS = 64 * 1024;
+
+// A regular file opened for reading, and its size; -1 when the path is
+// missing or is anything else. Opening does not wait: a FIFO without a
+// writer would otherwise block the open for ever.
+int abrirArchivo(const char* ruta, uint64_t* tamano)
+{
+    const int fd = open(ruta, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat estado;
+    if (fstat(fd, &estado) != 0 || !S_ISREG(estado.st_mode) || estado.st_size < 0) {
+        close(fd);
+        return -1;
+    }
+    *tamano = static_cast<uint64_t>(estado.st_size);
+    return fd;
+}
+
+// Reads exactly n bytes (fewer only at the end of the file or on an error).
+size_t leerBytes(int fd, unsigned char* destino, size_t n)
+{
+    size_t leidos = 0;
+    while (leidos < n) {
+        const ssize_t r = read(fd, destino + leidos, n - leidos);
+        if (r < 0 && errno == EINTR) {
+            continue;
+        }
+        if (r <= 0) {
+            break;
+        }
+        leidos += static_cast<size_t>(r);
+    }
+    return leidos;
+}
+
+// The whole file; false when it cannot be opened or read, is not a regular
+// file, or is too large.
 bool leerArchivo(const char* ruta, std::vector<unsigned char>* datos)
 {
-    FILE* f = fopen(ruta, "rb");
-    if (f == nullptr) {
+    uint64_t tamano = 0;
+    const int fd = abrirArchivo(ruta, &tamano);
+    if (fd < 0) {
         return false;
     }
     bool leido = false;
-    if (fseek(f, 0, SEEK_END) == 0) {
-        const long tamano = ftell(f);
-        if (tamano >= 0 && tamano <= LIMITE_ARCHIVO && fseek(f, 0, SEEK_SET) == 0) {
-            datos->resize(static_cast<size_t>(tamano));
-            leido = fread(datos->data(), 1, datos->size(), f) == datos->size();
-        }
+    if (tamano <= LIMITE_ARCHIVO) {
+        datos->resize(static_cast<size_t>(tamano));
+        leido = leerBytes(fd, datos->data(), datos->size()) == datos->size();
     }
-    fclose(f);
+    close(fd);
     return leido;
+}
+
+// The rate the mixer plays at; 0 when it is not open.
+int frecuenciaDelMezclador()
+{
+    int frecuencia = 0;
+    if (Mix_QuerySpec(&frecuencia, nullptr, nullptr) == 0) {
+        return 0;
+    }
+    return frecuencia;
 }
 
 // The picture in the file, as the file has it; nullptr when the file is
@@ -89,22 +143,29 @@ Mix_Chunk* cargarSonido(const char* ruta)
 {
     // The mixer copies (and converts) the samples: the bytes can go after.
     std::vector<unsigned char> datos;
-    if (!leerArchivo(ruta, &datos) || !wavValido(datos.data(), datos.size())) {
+    const int frecuencia = frecuenciaDelMezclador();
+    if (!leerArchivo(ruta, &datos) || !wavValido(datos.data(), datos.size(), WAV_EFECTO, frecuencia)) {
         return nullptr;
     }
+    completarLargos(datos.data(), datos.size(), frecuencia);
     return Mix_LoadWAV_RW(SDL_RWFromConstMem(datos.data(), static_cast<int>(datos.size())), 1);
 }
 
 Mix_Music* cargarMusica(const char* ruta)
 {
-    // The music is streamed from its file while it plays, so the mixer opens
-    // the file itself once the check has passed. The game's own folder is
-    // not expected to change in between.
-    {
-        std::vector<unsigned char> datos;
-        if (!leerArchivo(ruta, &datos) || !wavValido(datos.data(), datos.size())) {
-            return nullptr;
-        }
+    // The music is streamed from its file while it plays, so only its
+    // headers are read and checked, and then the mixer opens the file
+    // itself. The game's own folder is not expected to change in between.
+    uint64_t tamano = 0;
+    const int fd = abrirArchivo(ruta, &tamano);
+    if (fd < 0) {
+        return nullptr;
+    }
+    std::vector<unsigned char> inicio(static_cast<size_t>(tamano < LIMITE_CABECERAS ? tamano : LIMITE_CABECERAS));
+    const size_t leidos = leerBytes(fd, inicio.data(), inicio.size());
+    close(fd);
+    if (leidos != inicio.size() || !cabeceraWavValida(inicio.data(), leidos, tamano, frecuenciaDelMezclador())) {
+        return nullptr;
     }
     return Mix_LoadMUS(ruta);
 }

@@ -17,7 +17,8 @@ constexpr Uint8 CLAVE_B = 255;
 // writes them locks the picture first (SDL_LockSurface). Prints
 // "+ cargando: <ruta>" on success; on failure (the file missing, unreadable,
 // or refused by bmpValido, see validar.h) prints
-// "No se puede cargar: '<ruta>'" and returns nullptr. The caller owns the
+// "No se puede cargar: '<ruta>'" and returns nullptr; a FIFO, device or
+// folder at the path is a missing file. The caller owns the
 // picture. Needs the video mode to be set. Used by every object that draws.
 SDL_Surface* cargarImagen(const char* ruta, int conClave);
 
@@ -32,12 +33,16 @@ SDL_Surface* leerImagen(const char* ruta);
 // result, which every caller ignores.
 int dibujarCuadro(SDL_Surface* tira, int cuadro, SDL_Surface* destino, SDL_Rect* rect, int n);
 
-// A WAV sound chunk, or nullptr when missing, unreadable or refused by
-// wavValido (no message: a missing sound only makes the game quieter).
+// A WAV sound chunk, or nullptr when missing, not a regular file,
+// unreadable, or refused by wavValido for an effect at the mixer's rate (no
+// message: a missing sound only makes the game quieter). Needs the mixer
+// open.
 Mix_Chunk* cargarSonido(const char* ruta);
 
-// The streamed music track, or nullptr when missing, unreadable or refused by
-// wavValido (checked first; the mixer then opens the file by its path).
+// The streamed music track, or nullptr when missing, not a regular file,
+// unreadable or refused by cabeceraWavValida at the mixer's rate (only the
+// headers are read and checked; the mixer then opens the file by its path
+// and streams it, whatever its length). Needs the mixer open.
 Mix_Music* cargarMusica(const char* ruta);
 
 #endif

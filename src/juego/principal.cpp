@@ -6,6 +6,7 @@
 #include "juego/pantallas.h"
 #include "plataforma/plataforma.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -31,6 +32,11 @@ int ejecutarJuego()
     // back to the system.
     mallopt(M_MMAP_THRESHOLD, UMBRAL_MEMORIA_PROPIA);
 #endif
+#ifdef SIGPIPE
+    // The messages are for information only: a reader that goes away (the
+    // game piped into `head`) costs them and nothing else.
+    signal(SIGPIPE, SIG_IGN);
+#endif
 
     Juego juego = {};
     if (inicializarSistema(&juego.pantalla, &juego.joystick, &juego.sonidoInicio, &juego.musica) != 0) {
@@ -51,6 +57,9 @@ int ejecutarJuego()
     mostrarFinal(&juego);
     SDL_Quit();
     puts("Terminado el programa");
+#ifdef SIGPIPE
+    signal(SIGPIPE, SIG_DFL);  // the menu program starts as usual
+#endif
     entregarAlMenu();
     return 0;
 }

@@ -20,6 +20,7 @@ struct Caso {
     std::string nombre;  // also the file name, without extension
     Bytes datos;
     bool valido;         // whether the game should load it
+    bool soloEfecto = false;  // a sound that loads as an effect, refused as music
 };
 
 struct Color {
@@ -261,6 +262,93 @@ inline Bytes crearWav(const Wav& p)
     return b;
 }
 
+// An ADPCM sound (formato 2: MS-ADPCM, 0x11: IMA-ADPCM) of `bloques` blocks
+// of `bloque` bytes, as sox writes them, whose every sample is `valor`: each
+// block starts with the value and every nibble after it is 0, which MS-ADPCM
+// with predictor 0 and IMA-ADPCM at step index 0 both decode as "no change".
+struct Adpcm {
+    uint32_t formato = 2;
+    uint32_t canales = 1;
+    uint32_t frecuencia = 22050;
+    uint32_t bloque = 256;
+    uint32_t bloques = 3;
+    int16_t valor = 1000;
+};
+
+constexpr uint32_t MS_CABECERA = 7, IMA_CABECERA = 4;  // bytes per channel at a block's start
+
+// Samples per channel in one block: the header's samples and two a byte.
+inline uint32_t muestrasPorBloque(const Adpcm& a)
+{
+    return a.formato == 2 ? 2 * (a.bloque - MS_CABECERA * a.canales) / a.canales + 2
+                          : 2 * (a.bloque - IMA_CABECERA * a.canales) / a.canales + 1;
+}
+
+// Offsets in crearAdpcm's file: the fmt chunk's fields, the first block.
+constexpr size_t OFS_ADPCM_POR_BLOQUE = 20 + 18, OFS_ADPCM_COEFICIENTES = 20 + 20;
+inline size_t inicioBloques(const Adpcm& a) { return 20 + (a.formato == 2 ? 50 : 20) + 8; }
+
+inline Bytes crearAdpcm(const Adpcm& a)
+{
+    const uint32_t porBloque = muestrasPorBloque(a);
+    Bytes fmt;
+    mas16(fmt, a.formato);
+    mas16(fmt, a.canales);
+    mas32(fmt, a.frecuencia);
+    mas32(fmt, a.frecuencia * a.bloque / porBloque);
+    mas16(fmt, a.bloque);
+    mas16(fmt, 4);
+    if (a.formato == 2) {
+        static const int16_t coeficientes[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64},
+                                                   {240, 0}, {460, -208}, {392, -232}};
+        mas16(fmt, 32);
+        mas16(fmt, porBloque);
+        mas16(fmt, 7);
+        for (const auto& par : coeficientes) {
+            mas16(fmt, static_cast<uint16_t>(par[0]));
+            mas16(fmt, static_cast<uint16_t>(par[1]));
+        }
+    } else {
+        mas16(fmt, 2);
+        mas16(fmt, porBloque);
+    }
+    const uint16_t v = static_cast<uint16_t>(a.valor);
+    Bytes bloque(a.bloque, 0);
+    for (uint32_t c = 0; c < a.canales; ++c) {
+        if (a.formato == 2) {  // predictors, deltas, then the two first samples of each channel
+            pon16(bloque, a.canales + 2 * c, 16);
+            pon16(bloque, 3 * a.canales + 2 * c, v);
+            pon16(bloque, 5 * a.canales + 2 * c, v);
+        } else {  // first sample, step index 0, reserved 0
+            pon16(bloque, IMA_CABECERA * c, v);
+        }
+    }
+    Bytes muestras;
+    for (uint32_t b = 0; b < a.bloques; ++b) {
+        muestras.insert(muestras.end(), bloque.begin(), bloque.end());
+    }
+    Bytes cuerpo;
+    masTexto(cuerpo, "WAVE");
+    const Bytes f = trozo("fmt ", fmt);
+    cuerpo.insert(cuerpo.end(), f.begin(), f.end());
+    const Bytes d = trozo("data", muestras);
+    cuerpo.insert(cuerpo.end(), d.begin(), d.end());
+    Bytes b;
+    masTexto(b, "RIFF");
+    mas32(b, static_cast<uint32_t>(cuerpo.size()));
+    b.insert(b.end(), cuerpo.begin(), cuerpo.end());
+    return b;
+}
+
+// A good sound as a program writes it into a pipe: RIFF and data sizes say
+// "unknown length" (0x7FFFF000 bytes of samples).
+inline Bytes largoDesconocido(Bytes b)
+{
+    pon32(b, 4, 0x7FFFF024);
+    pon32(b, 40, 0x7FFFF000);
+    return b;
+}
+
 // ------------------------------------------------------------------ the cases
 
 inline Bytes cortado(Bytes b, size_t largo)
@@ -361,17 +449,18 @@ inline std::vector<Caso> casosBmp()
     c.push_back({"indice-fuera-de-la-tabla", con32(b8, OFS_COLORES, 5), false});
     // The colour table of a paletted picture after a long header.
     c.push_back({"8bits-cabecera-124", crearBmp({124, 8, false, false, true}), false});
-    // Masks, as SDL reads them from a 124-byte header (offset 54).
-    const struct { const char* nombre; uint32_t r, g, b, a; } mascaras[] = {
-        {"mascara-ancha", 0xFFFFFFFF, 0x0000FF00, 0x000000FF, 0},
-        {"mascara-de-9-bits", 0x01FF0000, 0x0000FF00, 0x000000FF, 0},
-        {"mascara-partida", 0x00F0F000, 0x0000000F, 0x00000F00, 0},
-        {"mascaras-solapadas", 0x00FF0000, 0x00FF0000, 0x000000FF, 0},
-        {"mascara-alfa-solapada", 0x00FF0000, 0x0000FF00, 0x000000FF, 0x000000FF},
-        {"mascara-roja-cero", 0, 0x0000FF00, 0x000000FF, 0},
+    // Masks, as SDL reads them from a 124-byte header (offset 54). SDL 1.2
+    // reads no alpha mask: one that overlaps blue changes nothing.
+    const struct { const char* nombre; uint32_t r, g, b, a; bool valido; } mascaras[] = {
+        {"mascara-ancha", 0xFFFFFFFF, 0x0000FF00, 0x000000FF, 0, false},
+        {"mascara-de-9-bits", 0x01FF0000, 0x0000FF00, 0x000000FF, 0, false},
+        {"mascara-partida", 0x00F0F000, 0x0000000F, 0x00000F00, 0, false},
+        {"mascaras-solapadas", 0x00FF0000, 0x00FF0000, 0x000000FF, 0, false},
+        {"mascara-alfa-solapada", 0x00FF0000, 0x0000FF00, 0x000000FF, 0x000000FF, true},
+        {"mascara-roja-cero", 0, 0x0000FF00, 0x000000FF, 0, false},
     };
     for (const auto& m : mascaras) {
-        c.push_back({m.nombre, con32(con32(con32(con32(b32, 54, m.r), 58, m.g), 62, m.b), 66, m.a), false});
+        c.push_back({m.nombre, con32(con32(con32(con32(b32, 54, m.r), 58, m.g), 62, m.b), 66, m.a), m.valido});
     }
     Bytes b16 = crearBmp({40, 16, false, true, true});
     c.push_back({"mascara-16bits-fuera-del-pixel", con32(b16, 54, 0x001F0000), false});
@@ -398,19 +487,36 @@ inline std::vector<Caso> casosWav()
     tras.entre = trozo("fact", Bytes{64, 0, 0, 0});
     const struct { const char* nombre; Wav w; } buenos[] = {
         {"bueno-16bits-mono-22050", Wav{}},
-        {"bueno-8bits-mono-8000", tono(1, 8000, 8)},
-        {"bueno-16bits-estereo-48000", tono(2, 48000, 16)},
+        {"bueno-8bits-mono-11025", tono(1, 11025, 8)},
+        {"bueno-16bits-estereo-44100", tono(2, 44100, 16)},
         {"bueno-8bits-estereo-11025", tono(2, 11025, 8)},
+        {"bueno-16bits-mono-88200", tono(1, 88200, 16)},
         {"bueno-con-lista-antes", lista},
         {"bueno-fmt-de-18", extensa},
         {"bueno-fact-entre", tras},
-        {"bueno-data-impar", tono(1, 8000, 8, 63)},
+        {"bueno-data-impar", tono(1, 11025, 8, 63)},
     };
     for (const auto& b : buenos) {
         c.push_back({b.nombre, crearWav(b.w), true});
     }
+    // A RIFF size of "unknown length": neither reader uses it.
+    {
+        Bytes b = crearWav(Wav{});
+        pon32(b, 4, 0xFFFFFFFF);
+        c.push_back({"bueno-riff-de-largo-desconocido", b, true});
+    }
+    // Effects only: ADPCM, and samples of "unknown length" (the mixer's
+    // music reader would play them once and then stay silent, never
+    // looping).
+    c.push_back({"efecto-ms-adpcm-mono", crearAdpcm(Adpcm{}), true, true});
+    c.push_back({"efecto-ms-adpcm-estereo", crearAdpcm({2, 2, 22050, 512, 2, -3000}), true, true});
+    c.push_back({"efecto-ima-adpcm-mono", crearAdpcm({0x11, 1, 22050, 256, 3, 1000}), true, true});
+    c.push_back({"efecto-ima-adpcm-estereo-44100", crearAdpcm({0x11, 2, 44100, 1024, 2, -3000}), true, true});
+    c.push_back({"efecto-data-de-largo-desconocido", largoDesconocido(crearWav(Wav{})), true, true});
 
     const Bytes base = crearWav(Wav{});  // RIFF 12, fmt 8 + 16 at 12, data 8 + 128 at 36
+    auto con32 = [](Bytes b, size_t en, uint32_t v) { pon32(b, en, v); return b; };
+    auto con16 = [](Bytes b, size_t en, uint32_t v) { pon16(b, en, v); return b; };
     c.push_back({"vacio", {}, false});
     for (size_t largo : {1, 4, 8, 11, 12, 16, 20, 22, 24, 28, 32, 34, 36, 40, 44}) {
         c.push_back({"cortado-" + std::to_string(largo), cortado(base, largo), false});
@@ -423,7 +529,10 @@ inline std::vector<Caso> casosWav()
         pon32(b, 4, static_cast<uint32_t>(largo - 8));
         c.push_back({"cortado-riff-ajustado-" + std::to_string(largo), b, false});
     }
-    for (uint32_t f : {0u, 1u, 7999u, 48001u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+    // Rates SDL 1.2 would play at the wrong speed (it only halves and
+    // doubles) and absurd ones.
+    for (uint32_t f : {0u, 1u, 7999u, 8000u, 16000u, 32000u, 48000u, 48001u, 96000u, 352800u, 0x7FFFFFFFu,
+                       0xFFFFFFFFu}) {
         Wav w;
         w.frecuencia = f;
         w.porSegundo = static_cast<int64_t>(f) * 2 & 0xFFFFFFFF;
@@ -484,13 +593,43 @@ inline std::vector<Caso> casosWav()
     Wav impar;
     impar.antes = trozo("LIST", Bytes{'I', 'N', 'F', 'O', 'x'});
     c.push_back({"trozo-impar-antes-de-fmt", crearWav(impar), false});
-    auto con32 = [](Bytes b, size_t en, uint32_t v) { pon32(b, en, v); return b; };
     c.push_back({"data-mas-largo-que-el-archivo", con32(base, 40, 0x1000), false});
-    c.push_back({"data-largo-maximo", con32(base, 40, 0xFFFFFFFF), false});
+    // The largest data size is "unknown length" too: the rest of the file.
+    c.push_back({"data-largo-maximo", con32(base, 40, 0xFFFFFFFF), true, true});
     c.push_back({"fmt-largo-maximo", con32(base, 16, 0xFFFFFFFF), false});
-    for (uint32_t r : {0u, 3u, static_cast<uint32_t>(base.size()), 0xFFFFFFFFu}) {
+    for (uint32_t r : {0u, 3u, static_cast<uint32_t>(base.size())}) {
         c.push_back({"riff-" + std::to_string(r), con32(base, 4, r), false});
     }
+    // ADPCM that SDL's decoders would read past their tables or buffers.
+    {
+        const Adpcm ms;
+        const Adpcm ima{0x11, 1, 22050, 256, 3, 1000};
+        const Adpcm imaEstereo{0x11, 2, 22050, 512, 2, 1000};
+        const Bytes bms = crearAdpcm(ms);
+        const Bytes bima = crearAdpcm(ima);
+        auto con8 = [](Bytes b, size_t en, unsigned char v) { b[en] = v; return b; };
+        const size_t segundoBloque = inicioBloques(ms) + ms.bloque;
+        c.push_back({"ms-adpcm-predictor-7", con8(bms, segundoBloque, 7), false});
+        c.push_back({"ms-adpcm-seis-coeficientes", con16(bms, OFS_ADPCM_COEFICIENTES, 6), false});
+        c.push_back({"ms-adpcm-muestras-por-bloque-de-mas", con16(bms, OFS_ADPCM_POR_BLOQUE, 501), false});
+        c.push_back({"ms-adpcm-muestras-por-bloque-impar", con16(bms, OFS_ADPCM_POR_BLOQUE, 499), false});
+        c.push_back({"ms-adpcm-bloque-0", con16(bms, 20 + 12, 0), false});
+        c.push_back({"ms-adpcm-8bits", con16(bms, 20 + 14, 8), false});
+        {
+            Bytes corto = bms;  // fmt of 48 bytes: the last coefficient missing
+            corto.erase(corto.begin() + 20 + 48, corto.begin() + 20 + 50);
+            pon32(corto, 16, 48);
+            pon32(corto, 4, static_cast<uint32_t>(corto.size() - 8));
+            c.push_back({"ms-adpcm-fmt-corto", corto, false});
+        }
+        c.push_back({"ima-adpcm-indice-89", con8(bima, inicioBloques(ima) + 2, 89), false});
+        c.push_back({"ima-adpcm-indice-89-segundo-canal",
+                     con8(crearAdpcm(imaEstereo), inicioBloques(imaEstereo) + IMA_CABECERA + 2, 89), false});
+        c.push_back({"ima-adpcm-muestras-por-bloque-de-mas", con16(bima, OFS_ADPCM_POR_BLOQUE, 506), false});
+        c.push_back({"ima-adpcm-bloque-sin-grupos-enteros", crearAdpcm({0x11, 1, 22050, 258, 3, 0}), false});
+        c.push_back({"ima-adpcm-tres-canales", con16(bima, 20 + 2, 3), false});
+    }
+    c.push_back({"data-desconocido-sin-data-entera", cortado(largoDesconocido(crearWav(Wav{})), 44), false});
     Bytes rifx = base;
     rifx[3] = 'X';
     c.push_back({"magia-rifx", rifx, false});

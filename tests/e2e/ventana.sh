@@ -8,6 +8,10 @@
 #       sin-fondo the background missing: the title still runs, status 1
 #       sin-imagen the right character's strip missing: its messages, status 1
 #       sin-final the end picture missing: the end screen is skipped
+#       musica-fifo ima/musica.wav a named pipe with no writer: no music, the
+#                 game runs and ends as usual
+#       salida-cerrada standard output read by `head -n 1`: the game plays on
+#                 after its reader has gone and ends as usual
 # Exits 77 (skipped) where Xvfb, xdotool or ImageMagick is not installed.
 set -uo pipefail
 
@@ -51,6 +55,7 @@ case $modo in
   sin-fondo) rm "$ima/fondo.bmp" ;;
   sin-imagen) rm "$ima/personaje_2.bmp" ;;
   sin-final) rm "$ima/fin.bmp" ;;
+  musica-fifo) rm "$ima/musica.wav"; mkfifo "$ima/musica.wav" ;;
 esac
 
 # A display of our own. Runs go in parallel: take the first number whose
@@ -78,7 +83,12 @@ export DISPLAY=":$numero"
 
 salida="$trabajo/salida.txt"
 inicio=$(date +%s.%N)
-(cd "$trabajo/juego" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec "$orden" >"$salida" 2>"$trabajo/errores.txt") &
+if [ "$modo" = salida-cerrada ]; then
+  (cd "$trabajo/juego" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+    exec "$orden" 2>"$trabajo/errores.txt" > >(head -n 1 >"$salida")) &
+else
+  (cd "$trabajo/juego" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec "$orden" >"$salida" 2>"$trabajo/errores.txt") &
+fi
 juego_pid=$!
 
 # Waits until the output holds a line, or the time runs out.
@@ -189,6 +199,31 @@ sin-final)
   [ "$estado" -eq 0 ] || falla "exit status $estado, expected 0"
   diff -u <(printf "%s\n" "No se puede crear el final." "Terminado el programa") <(tail -2 "$salida") ||
     falla "the end screen was not skipped with its message"
+  ;;
+musica-fifo)
+  esperar_linea "Frames per segon" 20 || falla "no frame-rate line within 20 s: blocked on the FIFO?"
+  xdotool windowfocus --sync "$(ventana)" 2>/dev/null
+  xdotool key Escape
+  esperar_fin 15
+  [ "$estado" -eq 0 ] || falla "exit status $estado, expected 0"
+  [ "$(tail -1 "$salida")" = "Terminado el programa" ] || falla "the last line is not 'Terminado el programa'"
+  ;;
+salida-cerrada)
+  # In play once the court's floor is on screen; the reader left long before.
+  en_juego=0
+  for ((i = 0; i < 40; i++)); do
+    kill -0 "$juego_pid" 2>/dev/null || break
+    captura "$trabajo/juego.png"
+    d=$(diferencia "$trabajo/juego.png" "$trabajo/juego/ima/fondo.bmp" 640x40+0+440)
+    if [ "${d%.*}" -le 200 ] 2>/dev/null; then en_juego=1; break; fi
+    sleep 0.5
+  done
+  [ "$en_juego" -eq 1 ] || falla "the game did not reach play"
+  xdotool windowfocus --sync "$(ventana)" 2>/dev/null
+  xdotool key Escape
+  esperar_fin 15
+  [ "$estado" -eq 0 ] || falla "exit status $estado, expected 0 (141: killed by SIGPIPE)"
+  diff -u <(echo "+ cargando: ima/fondo.bmp") "$salida" || falla "the reader did not get the first line"
   ;;
 *)
   echo "unknown mode $modo"; exit 2 ;;

@@ -1,6 +1,9 @@
 // partida: plays a headless match as fast as the machine goes and reports
 // its pace and score. The game's own messages (loading lines and the like)
 // go to standard error; standard output carries the report alone.
+// Ctrl-C (SIGINT) or SIGTERM stops the match after the tick in play: the
+// report of what was played is printed, with the line "interrumpida: N"
+// (the signal), and the exit status is 128 + N.
 //
 //   partida [--carpeta DIR] [--semilla N] [--tics N] [--dibujar] [--sonido]
 
@@ -8,7 +11,10 @@
 
 #include "grafica/puntaje.h"
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,11 +33,30 @@ void uso(FILE* salida)
           salida);
 }
 
-bool leerNumero(const char* texto, unsigned long long* valor)
+// The signal that asked the match to stop; 0 while none has.
+volatile sig_atomic_t senalRecibida = 0;
+
+void alRecibirSenal(int senal)
+{
+    senalRecibida = senal;
+}
+
+// The value of option `opcion`, a decimal number from 0 to `maximo`; false
+// with a message on standard error when it is not one.
+bool leerNumero(const char* opcion, const char* texto, unsigned long long maximo, unsigned long long* valor)
 {
     char* fin = nullptr;
+    errno = 0;
     *valor = strtoull(texto, &fin, 10);
-    return *texto != '\0' && *texto != '-' && *fin == '\0';
+    if (*texto == '\0' || *texto == '-' || *texto == '+' || *fin != '\0') {
+        fprintf(stderr, "partida: %s espera un numero: %s\n", opcion, texto);
+        return false;
+    }
+    if (errno == ERANGE || *valor > maximo) {
+        fprintf(stderr, "partida: %s fuera de rango (0 a %llu): %s\n", opcion, maximo, texto);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -46,12 +71,17 @@ int main(int argc, char** argv)
         unsigned long long n = 0;
         if (strcmp(arg, "--carpeta") == 0 && hayValor) {
             opciones.carpeta = argv[++i];
-        } else if (strcmp(arg, "--semilla") == 0 && hayValor && leerNumero(argv[i + 1], &n) && n <= UINT32_MAX) {
+        } else if (strcmp(arg, "--semilla") == 0 && hayValor) {
+            if (!leerNumero(arg, argv[++i], UINT32_MAX, &n)) {
+                return 2;
+            }
             opciones.semilla = static_cast<uint32_t>(n);
-            i++;
-        } else if (strcmp(arg, "--tics") == 0 && hayValor && leerNumero(argv[i + 1], &n)) {
+        } else if (strcmp(arg, "--tics") == 0 && hayValor) {
+            // The match counts its ticks in a long long.
+            if (!leerNumero(arg, argv[++i], INT64_MAX, &n)) {
+                return 2;
+            }
             tics = n;
-            i++;
         } else if (strcmp(arg, "--dibujar") == 0) {
             opciones.dibujar = true;
         } else if (strcmp(arg, "--sonido") == 0) {
@@ -73,13 +103,17 @@ int main(int argc, char** argv)
         perror("partida");
         return 1;
     }
+    setvbuf(stdout, nullptr, _IOLBF, 0);  // the game's messages as they happen
 
+    // Before SDL starts: it then leaves these handlers in place.
+    signal(SIGINT, alRecibirSenal);
+    signal(SIGTERM, alRecibirSenal);
     Partida partida;
     if (iniciarPartida(&partida, opciones) != 0) {
         return 1;
     }
     const auto inicio = std::chrono::steady_clock::now();
-    for (unsigned long long t = 0; t < tics; t++) {
+    for (unsigned long long t = 0; t < tics && senalRecibida == 0; t++) {
         jugarTic(&partida);
     }
     const auto fin = std::chrono::steady_clock::now();
@@ -98,6 +132,9 @@ int main(int argc, char** argv)
     fprintf(informe, "set en juego: %d - %d\n", puntosSet1, puntosSet2);
     fprintf(informe, "toques: %lld\n", partida.toques);
     fprintf(informe, "saques: %lld\n", partida.saques);
+    if (senalRecibida != 0) {
+        fprintf(informe, "interrumpida: %d\n", static_cast<int>(senalRecibida));
+    }
     fclose(informe);
-    return 0;
+    return senalRecibida != 0 ? 128 + senalRecibida : 0;
 }

@@ -8,9 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -124,6 +129,133 @@ TEST(Partida, UnaCarpetaSinImagenesNoArrancaYDejaLaCarpetaComoEstaba)
         free(despues);
     }
     free(antes);
+}
+
+// ---------------------------------------------------------------- the runner
+
+struct Ejecucion {
+    int estado;           // exit status; -1 when it did not exit by itself
+    std::string informe;  // standard output
+    std::string errores;  // standard error
+};
+
+// Runs the match runner on the game's own folder with `argumentos`. With a
+// signal, sends it once the game has started loading (its first message on
+// standard error). A runner still going after a minute is killed.
+Ejecucion ejecutarPartida(const std::vector<std::string>& argumentos, int senal)
+{
+    int salida[2];
+    int errores[2];
+    if (pipe(salida) != 0 || pipe(errores) != 0) {
+        return {-1, "", ""};
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(salida[1], STDOUT_FILENO);
+        dup2(errores[1], STDERR_FILENO);
+        close(salida[0]);
+        close(salida[1]);
+        close(errores[0]);
+        close(errores[1]);
+        std::vector<std::string> todos = {TUMBLEON_PARTIDA, "--carpeta", TUMBLEON_FUENTES};
+        todos.insert(todos.end(), argumentos.begin(), argumentos.end());
+        std::vector<char*> argv;
+        for (std::string& a : todos) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(salida[1]);
+    close(errores[1]);
+    Ejecucion e = {-1, "", ""};
+    struct pollfd fds[2] = {{salida[0], POLLIN, 0}, {errores[0], POLLIN, 0}};
+    bool enviada = senal == 0;
+    int abiertos = 2;
+    for (int espera = 0; abiertos > 0 && espera < 600;) {
+        if (poll(fds, 2, 100) == 0) {
+            ++espera;
+            continue;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) {
+                continue;
+            }
+            char bloque[4096];
+            const ssize_t n = read(fds[i].fd, bloque, sizeof bloque);
+            if (n <= 0) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --abiertos;
+                continue;
+            }
+            (i == 0 ? e.informe : e.errores).append(bloque, static_cast<size_t>(n));
+        }
+        if (!enviada && e.errores.find('\n') != std::string::npos) {
+            kill(pid, senal);
+            enviada = true;
+        }
+    }
+    if (abiertos > 0) {
+        kill(pid, SIGKILL);
+    }
+    for (const pollfd& f : fds) {
+        if (f.fd >= 0) {
+            close(f.fd);
+        }
+    }
+    int estado = 0;
+    waitpid(pid, &estado, 0);
+    if (abiertos == 0 && WIFEXITED(estado)) {
+        e.estado = WEXITSTATUS(estado);
+    }
+    return e;
+}
+
+TEST(Corredor, CtrlCOTermParanLaPartidaConElInformeHastaAhi)
+{
+    for (int senal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(senal);
+        const Ejecucion e = ejecutarPartida({"--tics", "1000000000000000000"}, senal);
+        EXPECT_EQ(e.estado, 128 + senal) << e.errores;
+        EXPECT_NE(e.informe.find("\ntics: "), std::string::npos) << e.informe;
+        EXPECT_NE(e.informe.find("\nsaques: "), std::string::npos) << e.informe;
+        EXPECT_NE(e.informe.find("\ninterrumpida: " + std::to_string(senal) + "\n"), std::string::npos)
+            << e.informe;
+    }
+}
+
+TEST(Corredor, LosNumerosFueraDeRangoOMalEscritosSeRechazan)
+{
+    struct Caso {
+        const char* opcion;
+        const char* valor;
+        int estado;
+        const char* mensaje;  // on standard error
+    };
+    const Caso casos[] = {
+        {"--tics", "18446744073709551616", 2, "partida: --tics fuera de rango (0 a 9223372036854775807): "},
+        {"--tics", "9223372036854775808", 2, "partida: --tics fuera de rango (0 a 9223372036854775807): "},
+        {"--semilla", "4294967296", 2, "partida: --semilla fuera de rango (0 a 4294967295): "},
+        {"--tics", "-1", 2, "partida: --tics espera un numero: -1"},
+        {"--tics", "12x", 2, "partida: --tics espera un numero: 12x"},
+        {"--semilla", "", 2, "partida: --semilla espera un numero: "},
+        {"--tics", "0", 0, ""},
+        {"--semilla", "4294967295", 0, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.opcion << " " << c.valor);
+        // No play beyond tick 0 whatever the option does.
+        const Ejecucion e = ejecutarPartida({"--tics", "0", c.opcion, c.valor}, 0);
+        EXPECT_EQ(e.estado, c.estado) << e.errores;
+        if (c.estado != 0) {
+            EXPECT_EQ(e.errores.rfind(c.mensaje, 0), 0u) << e.errores;
+            EXPECT_EQ(e.informe, "");
+        } else {
+            EXPECT_NE(e.informe.find("tics: 0\n"), std::string::npos) << e.informe;
+        }
+    }
 }
 
 } // namespace
