@@ -74,6 +74,10 @@ constexpr Limites LIMITES_2 = {361, 619};
 
 TEST(Aguante, DiezHorasDeJuegoSinSalirseDeLasReglas)
 {
+    if (TUMBLEON_EMULADOR[0] != '\0') {
+        GTEST_SKIP() << "ten hours of play take hours under the ARM emulator; the native builds run them "
+                        "(the recorded minute of play checks the ARM build's float results tick by tick)";
+    }
     Partida partida;
     OpcionesPartida opciones;
     opciones.carpeta = TUMBLEON_FUENTES;
