@@ -11,9 +11,9 @@ sysroot=$build/sysroot
 
 "$raiz/scripts/dependencias.sh"
 
-# The cross compiler, the emulator and zip (for the package).
+# The cross compiler, the emulator, zip and unzip (for the package and its test).
 faltan=()
-for p in g++-arm-linux-gnueabi qemu-user zip; do
+for p in g++-arm-linux-gnueabi qemu-user zip unzip; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltan+=("$p")
 done
 if [ ${#faltan[@]} -gt 0 ]; then
@@ -72,5 +72,9 @@ cmake -S "$raiz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTUMBLEON_SYSROOT="$sysroot" -DTUMBLEON_GP2X=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
+# No maths-library tunable on ARM: the results there must match x86 as they
+# are (the emulator takes it away from the tests' own environment too).
+unset GLIBC_TUNABLES
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --output-on-failure -j"$(nproc)" "$@"
+echo "ARM stage: ${SECONDS} s"

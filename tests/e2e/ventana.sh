@@ -7,6 +7,10 @@
 #       sin-imagen the right character's strip missing: its messages, status 1
 #       sin-final the end picture missing: the end screen is skipped
 # Exits 77 (skipped) where Xvfb, xdotool or ImageMagick is not installed.
+# Environment: TUMBLEON_EMULADOR, the emulator (quoted words) that runs a
+# cross-built game; TUMBLEON_GP2X=ON for the handheld configuration, which
+# reads no keyboard: there the runs end the game with SIGTERM (SDL hands it
+# over as a quit; a background job ignores SIGINT) instead of Escape.
 set -uo pipefail
 
 modo=$1
@@ -68,8 +72,14 @@ export DISPLAY=":$numero"
 
 salida="$trabajo/salida.txt"
 inicio=$(date +%s.%N)
-(cd "$trabajo/juego" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec ./tumbleon >"$salida" 2>"$trabajo/errores.txt") &
+eval "emulador=(${TUMBLEON_EMULADOR:-})"
+(cd "$trabajo/juego" &&
+  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec "${emulador[@]}" ./tumbleon >"$salida" 2>"$trabajo/errores.txt") &
 juego_pid=$!
+# The player's quit: Escape on a desktop, a quit signal where no keyboard is read.
+salir() {
+  if [ "${TUMBLEON_GP2X:-OFF}" = ON ]; then kill -TERM "$juego_pid"; else xdotool key Escape; fi
+}
 
 # Waits until the output holds a line, or the time runs out.
 esperar_linea() {
@@ -122,7 +132,7 @@ partida)
   [ "${d%.*}" -le 200 ] || falla "the court is not on screen ($d pixels differ)"
   d=$(diferencia "$trabajo/juego.png" "$trabajo/juego/ima/inicio.bmp" 640x40+0+440)
   [ "${d%.*}" -ge 2000 ] || falla "the title is still on screen"
-  xdotool key Escape
+  salir
   esperar_fin 15
   [ "$estado" -eq 0 ] || falla "exit status $estado, expected 0 (no menu program here)"
 
@@ -173,7 +183,7 @@ sin-imagen)
 sin-final)
   esperar_linea "Frames per segon" 20 || falla "no frame-rate line within 20 s"
   xdotool windowfocus --sync "$(ventana)" 2>/dev/null
-  xdotool key Escape
+  salir
   fin_juego=$(date +%s.%N)
   esperar_fin 15
   [ "$estado" -eq 0 ] || falla "exit status $estado, expected 0"
