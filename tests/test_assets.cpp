@@ -326,7 +326,8 @@ TEST_F(ImaDelJuego, LaMusicaEnlazaSinSaltoYDejaOirLosEfectos) {
 
 TEST_F(ImaDelJuego, ImaCabeEnSeisMegas) {
     uintmax_t total = 0;
-    for (auto& e : fs::directory_iterator(std::string(TUMBLEON_FUENTES) + "/ima")) total += e.file_size();
+    for (auto& e : fs::recursive_directory_iterator(std::string(TUMBLEON_FUENTES) + "/ima"))
+        if (e.is_regular_file()) total += e.file_size();
     EXPECT_LT(total, 6000000u);
 }
 
@@ -339,10 +340,14 @@ TEST_F(ImaDelJuego, RegenerarDaExactamenteLosMismosArchivos) {
     fs::create_directories(tmp);
     std::string orden = std::string("\"") + TUMBLEON_GENERADOR + "\" \"" + tmp.string() + "\"";
     ASSERT_EQ(std::system(orden.c_str()), 0) << orden;
-    std::set<std::string> nuevos, guardados;
-    for (auto& e : fs::directory_iterator(tmp)) nuevos.insert(e.path().filename().string());
-    for (auto& e : fs::directory_iterator(std::string(TUMBLEON_FUENTES) + "/ima"))
-        guardados.insert(e.path().filename().string());
+    // Archivos de la carpeta y de sus subcarpetas (el icono del escritorio), por su ruta relativa.
+    auto archivos = [](const fs::path& raiz) {
+        std::set<std::string> r;
+        for (auto& e : fs::recursive_directory_iterator(raiz))
+            if (e.is_regular_file()) r.insert(fs::relative(e.path(), raiz).string());
+        return r;
+    };
+    std::set<std::string> nuevos = archivos(tmp), guardados = archivos(std::string(TUMBLEON_FUENTES) + "/ima");
     EXPECT_EQ(nuevos, guardados);
     for (const std::string& n : nuevos) {
         SCOPED_TRACE(n);
@@ -350,8 +355,27 @@ TEST_F(ImaDelJuego, RegenerarDaExactamenteLosMismosArchivos) {
     }
     for (const Cuadros& c : IMAGENES) EXPECT_TRUE(nuevos.count(c.nombre));
     for (const char* s : SONIDOS) EXPECT_TRUE(nuevos.count(s));
+    for (int lado : {32, 64, 128, 256}) EXPECT_TRUE(nuevos.count("icono/tumbleon_" + std::to_string(lado) + ".png")) << lado;
     fs::remove_all(tmp);
 #endif
+}
+
+// El escritorio busca el icono por su medida (hicolor/NNxNN/apps): cada PNG es
+// cuadrado de esa medida, RGBA de 8 bits para que las esquinas sean transparentes.
+TEST(IconoDelEscritorio, CadaTamanoEsUnPngRgbaDeEsaMedida) {
+    for (int lado : {32, 64, 128, 256}) {
+        SCOPED_TRACE(lado);
+        std::vector<uint8_t> b = leer(ima("icono/tumbleon_" + std::to_string(lado) + ".png"));
+        ASSERT_GE(b.size(), 33u);
+        const uint8_t firma[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        EXPECT_TRUE(std::equal(firma, firma + 8, b.begin()));
+        EXPECT_EQ(std::string(b.begin() + 12, b.begin() + 16), "IHDR");
+        auto be32 = [&](size_t o) { return int(b[o] << 24 | b[o + 1] << 16 | b[o + 2] << 8 | b[o + 3]); };
+        EXPECT_EQ(be32(16), lado);
+        EXPECT_EQ(be32(20), lado);
+        EXPECT_EQ(b[24], 8) << "bits por canal";
+        EXPECT_EQ(b[25], 6) << "tipo de color RGBA";
+    }
 }
 
 }  // namespace

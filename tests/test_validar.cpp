@@ -159,6 +159,9 @@ TEST(ValidarArchivosDelJuego, LosDibujosYSonidosDelJuegoPasanSusControles)
     }
     int vistos = 0;
     for (const fs::directory_entry& e : fs::directory_iterator(ima)) {
+        if (!e.is_regular_file()) {
+            continue;  // the desktop icon's folder: not read by the game
+        }
         const corpus::Bytes datos = leer(e.path());
         if (e.path().extension() == ".bmp") {
             EXPECT_TRUE(bmpValido(datos.data(), datos.size())) << e.path();

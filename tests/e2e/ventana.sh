@@ -3,6 +3,8 @@
 # xdotool and looked at with ImageMagick.
 #   ventana.sh MODO EJECUTABLE CARPETA_FUENTES
 # MODO: partida   title, play with keys, quit; output, status and screenshots
+#       instalado the same with an installed game: EJECUTABLE is the command
+#                 (`tumbleon` from the PATH), started from an empty folder
 #       sin-fondo the background missing: the title still runs, status 1
 #       sin-imagen the right character's strip missing: its messages, status 1
 #       sin-final the end picture missing: the end screen is skipped
@@ -37,14 +39,22 @@ trap terminar EXIT
 fallo=0
 falla() { echo "FAIL: $*"; fallo=1; }
 
-# The game folder, copied so that runs can break it without harm.
+# The game folder, copied so that runs can break it without harm; an
+# installed game starts from an empty folder and finds its data itself.
 mkdir -p "$trabajo/juego"
-cp -r "$fuentes/ima" "$trabajo/juego/ima"
-cp "$ejecutable" "$trabajo/juego/tumbleon"
+if [ "$modo" = instalado ]; then
+  ima="$fuentes/ima"
+  orden=$ejecutable
+else
+  ima="$trabajo/juego/ima"
+  orden=./tumbleon
+  cp -r "$fuentes/ima" "$ima"
+  cp "$ejecutable" "$trabajo/juego/tumbleon"
+fi
 case $modo in
-  sin-fondo) rm "$trabajo/juego/ima/fondo.bmp" ;;
-  sin-imagen) rm "$trabajo/juego/ima/personaje_2.bmp" ;;
-  sin-final) rm "$trabajo/juego/ima/fin.bmp" ;;
+  sin-fondo) rm "$ima/fondo.bmp" ;;
+  sin-imagen) rm "$ima/personaje_2.bmp" ;;
+  sin-final) rm "$ima/fin.bmp" ;;
 esac
 
 # A display of our own. Runs go in parallel: take the first number whose
@@ -74,7 +84,7 @@ salida="$trabajo/salida.txt"
 inicio=$(date +%s.%N)
 eval "emulador=(${TUMBLEON_EMULADOR:-})"
 (cd "$trabajo/juego" &&
-  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec "${emulador[@]}" ./tumbleon >"$salida" 2>"$trabajo/errores.txt") &
+  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec "${emulador[@]}" "$orden" >"$salida" 2>"$trabajo/errores.txt") &
 juego_pid=$!
 # The player's quit: Escape on a desktop, a quit signal where no keyboard is read.
 salir() {
@@ -112,11 +122,11 @@ esperar_fin() {
 }
 
 case $modo in
-partida)
+partida | instalado)
   sleep 1
   captura "$trabajo/titulo.png"
   # Title: the middle of the screen is the title picture.
-  d=$(diferencia "$trabajo/titulo.png" "$trabajo/juego/ima/inicio.bmp" 400x200+120+140)
+  d=$(diferencia "$trabajo/titulo.png" "$ima/inicio.bmp" 400x200+120+140)
   [ "${d%.*}" -le 400 ] || falla "the title is not on screen ($d pixels differ)"
 
   esperar_linea "Frames per segon" 20 || falla "no frame-rate line within 20 s"
@@ -128,9 +138,9 @@ partida)
   sleep 0.5
   captura "$trabajo/juego.png"
   # Play: the floor below the characters' feet is the background, untouched.
-  d=$(diferencia "$trabajo/juego.png" "$trabajo/juego/ima/fondo.bmp" 640x40+0+440)
+  d=$(diferencia "$trabajo/juego.png" "$ima/fondo.bmp" 640x40+0+440)
   [ "${d%.*}" -le 200 ] || falla "the court is not on screen ($d pixels differ)"
-  d=$(diferencia "$trabajo/juego.png" "$trabajo/juego/ima/inicio.bmp" 640x40+0+440)
+  d=$(diferencia "$trabajo/juego.png" "$ima/inicio.bmp" 640x40+0+440)
   [ "${d%.*}" -ge 2000 ] || falla "the title is still on screen"
   salir
   esperar_fin 15

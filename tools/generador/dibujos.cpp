@@ -191,14 +191,14 @@ Imagen tiraPersonaje(const Estilo& e, int espejo) {
 
 // ---------------------------------------------------------------- pelotas
 
-// Gajos de una pelota de playa; ang crece en el sentido de las agujas del reloj.
-void dibujarPelota(Lienzo& l, V2 c, float r, float ang, bool caliente) {
+// Gajos de una pelota de playa; ang crece en el sentido de las agujas del reloj;
+// g es el grosor del contorno en píxeles.
+void dibujarPelota(Lienzo& l, V2 c, float r, float ang, bool caliente, float g = 2.2f) {
     static const Color normal[6] = {rgb(240, 60, 55),  rgb(252, 252, 248), rgb(255, 205, 40),
                                     rgb(252, 252, 248), rgb(45, 125, 235), rgb(252, 252, 248)};
     static const Color fuego[6] = {rgb(235, 40, 20),  rgb(255, 200, 50), rgb(255, 110, 20),
                                    rgb(255, 235, 130), rgb(225, 55, 25), rgb(255, 160, 35)};
     const Color* gajos = caliente ? fuego : normal;
-    const float g = 2.2f;
     auto color = [&](V2 q) {
         V2 d = q - c;
         float dist = largo(d) / r;
@@ -483,6 +483,24 @@ Imagen cartel(bool ganado) {
     return cuantizar(l, true);
 }
 
+// ---------------------------------------------------------------- icono
+
+// El personaje naranja tocando la pelota con la mano sobre un cielo de playa,
+// en un cuadrado redondeado de lado x lado píxeles (diseño en 256 unidades).
+Lienzo icono(int lado) {
+    const float k = lado / 256.0f;
+    const Trazo t{{0, 0}, k};
+    Lienzo l(lado, lado);
+    Forma placa = rectRedondeado({128, 128}, {120, 120}, 44);
+    l.pintar(placa, degradadoY(rgb(60, 150, 235), rgb(185, 230, 255), 8, 180), t);
+    l.pintar(intersecar(placa, semiplano({0, 196}, {0, -1})), degradadoY(rgb(250, 225, 160), rgb(235, 195, 120), 196, 248),
+             t);
+    const float escala = 1.7f;
+    dibujarPelota(l, {194 * k, 48 * k}, 32 * k, 0.6f, false, 2.2f * escala * k);
+    dibujarPersonaje(l, NARANJA, saludo(), Trazo{{98 * k, 238 * k}, escala * k, 1});
+    return l;
+}
+
 }  // namespace
 
 std::vector<Recurso> generarImagenes() {
@@ -500,4 +518,10 @@ std::vector<Recurso> generarImagenes() {
         {"win.bmp", cartel(true), 1},
         {"lose.bmp", cartel(false), 1},
     };
+}
+
+std::vector<Icono> generarIconos() {
+    std::vector<Icono> r;
+    for (int lado : {32, 64, 128, 256}) r.push_back({"icono/tumbleon_" + std::to_string(lado) + ".png", icono(lado)});
+    return r;
 }

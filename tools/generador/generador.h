@@ -21,6 +21,14 @@ struct Recurso {
 };
 std::vector<Recurso> generarImagenes();
 
+// Icono del juego para el menú del escritorio, a varios tamaños; no es dato del
+// juego: el nombre lleva la subcarpeta icono/.
+struct Icono {
+    std::string nombre;
+    Lienzo lienzo;
+};
+std::vector<Icono> generarIconos();
+
 struct Sonido {
     std::string nombre;
     std::vector<int16_t> muestras;  // mono, 22050 Hz

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include <png.h>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
@@ -356,4 +358,26 @@ bool guardarBmp(const std::string& ruta, const Imagen& im) {
     if (!f) return false;
     bool ok = std::fwrite(b.data(), 1, b.size(), f) == b.size();
     return std::fclose(f) == 0 && ok;
+}
+
+bool guardarPng(const std::string& ruta, const Lienzo& l) {
+    std::vector<uint8_t> filas(size_t(l.w) * l.h * 4);
+    for (size_t k = 0; k < l.px.size(); k++) {
+        const Color& c = l.px[k];
+        float div = c.a > 0 ? c.a : 1.0f;
+        uint8_t* o = &filas[k * 4];
+        o[0] = uint8_t(std::lround(limitar(c.r / div, 0, 1) * 255));
+        o[1] = uint8_t(std::lround(limitar(c.g / div, 0, 1) * 255));
+        o[2] = uint8_t(std::lround(limitar(c.b / div, 0, 1) * 255));
+        o[3] = uint8_t(std::lround(limitar(c.a, 0, 1) * 255));
+    }
+    png_image im{};
+    im.version = PNG_IMAGE_VERSION;
+    im.width = png_uint_32(l.w);
+    im.height = png_uint_32(l.h);
+    im.format = PNG_FORMAT_RGBA;
+    bool ok = png_image_write_to_file(&im, ruta.c_str(), 0, filas.data(), 0, nullptr) != 0;
+    if (!ok) std::fprintf(stderr, "%s: %s\n", ruta.c_str(), im.message);
+    png_image_free(&im);
+    return ok;
 }

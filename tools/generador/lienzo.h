@@ -1,5 +1,5 @@
 // Lienzo de dibujo en coma flotante con formas por distancia con signo,
-// texto con FreeType y escritura de BMP de 24 bits.
+// texto con FreeType y escritura de BMP de 24 bits y PNG con transparencia.
 #pragma once
 
 #include <cmath>
@@ -110,6 +110,8 @@ struct Imagen {
 Imagen cuantizar(const Lienzo& l, bool clave);
 Lienzo aLienzo(const Imagen& im);  // magenta -> transparente
 bool guardarBmp(const std::string& ruta, const Imagen& im);
+// PNG de 8 bits RGBA (alfa sin premultiplicar), sin fecha: mismos bytes en cada pasada.
+bool guardarPng(const std::string& ruta, const Lienzo& l);
 
 // Generador pseudoaleatorio fijo (mismas salidas en cualquier máquina).
 struct Azar {

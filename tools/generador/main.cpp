@@ -1,8 +1,10 @@
 // generador_ima <carpeta>            escribe todas las imágenes y sonidos del juego
+//                                    y el icono del escritorio en <carpeta>/icono/
 // generador_ima --hoja <archivo.bmp>  hoja de contactos con los cuadros numerados
 // generador_ima --maqueta <archivo.bmp> dos pantallas de juego de muestra
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 
 #include "generador.h"
@@ -116,5 +118,9 @@ int main(int argc, char** argv) {
         if (!guardarBmp(dir + "/" + r.nombre, r.imagen)) std::fprintf(stderr, "no se pudo escribir %s\n", r.nombre.c_str()), fallos++;
     for (auto& s : generarSonidos())
         if (!guardarWav(dir + "/" + s.nombre, s.muestras)) std::fprintf(stderr, "no se pudo escribir %s\n", s.nombre.c_str()), fallos++;
+    std::error_code ec;
+    std::filesystem::create_directories(dir + "/icono", ec);
+    for (auto& i : generarIconos())
+        if (!guardarPng(dir + "/" + i.nombre, i.lienzo)) std::fprintf(stderr, "no se pudo escribir %s\n", i.nombre.c_str()), fallos++;
     return fallos ? 1 : 0;
 }
