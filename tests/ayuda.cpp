@@ -151,6 +151,41 @@ void RelojFalso::quitar()
     cambiarReloj(nullptr);
 }
 
+#ifdef TUMBLEON_GP2X
+namespace {
+Uint8 botonesPrueba[NUM_BOTONES];
+}
+SDL_Joystick* const MANDO_PRUEBA = reinterpret_cast<SDL_Joystick*>(botonesPrueba);
+
+extern "C" Uint8 __real_SDL_JoystickGetButton(SDL_Joystick* mando, int boton);
+extern "C" Uint8 __wrap_SDL_JoystickGetButton(SDL_Joystick* mando, int boton)
+{
+    if (mando != MANDO_PRUEBA) {
+        return __real_SDL_JoystickGetButton(mando, boton);
+    }
+    return boton >= 0 && boton < NUM_BOTONES ? botonesPrueba[boton] : 0;
+}
+
+void sostenerBoton(int boton, bool sostenido)
+{
+    ASSERT_TRUE(boton >= 0 && boton < NUM_BOTONES) << boton;
+    botonesPrueba[boton] = sostenido ? 1 : 0;
+}
+#else
+SDL_Joystick* const MANDO_PRUEBA = nullptr;
+
+void sostenerBoton(int boton, bool sostenido)
+{
+    for (int k = 0; k < SDLK_LAST; k++) {
+        if (botonDeTecla(static_cast<SDLKey>(k)) == boton) {
+            SDL_GetKeyState(nullptr)[k] = sostenido ? 1 : 0;
+            return;
+        }
+    }
+    FAIL() << "no key stands for button " << boton;
+}
+#endif
+
 void leerPixel(SDL_Surface* s, int x, int y, Uint8* r, Uint8* g, Uint8* b)
 {
     SDL_LockSurface(s);
@@ -168,7 +203,7 @@ void leerPixel(SDL_Surface* s, int x, int y, Uint8* r, Uint8* g, Uint8* b)
 Ejecucion ejecutarBinarioEnCarpeta(const std::string& carpeta, const char* video)
 {
     const std::string orden = "cd '" + carpeta + "' && SDL_VIDEODRIVER=" + video +
-                              " SDL_AUDIODRIVER=dummy '" TUMBLEON_EJECUTABLE "' 2>/dev/null";
+                              " SDL_AUDIODRIVER=dummy " TUMBLEON_EMULADOR "'" TUMBLEON_EJECUTABLE "' 2>/dev/null";
     FILE* tubo = popen(orden.c_str(), "r");
     if (tubo == nullptr) {
         return {-1, ""};

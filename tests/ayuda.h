@@ -72,6 +72,14 @@ struct Ejecucion {
 };
 Ejecucion ejecutarBinarioEnCarpeta(const std::string& carpeta, const char* video);
 
+// The pad as this build reads it. On a desktop the buttons are keys, and
+// MANDO_PRUEBA is no pad (nullptr); in the handheld configuration it is a
+// stand-in for joystick 0 (the tests link with SDL_JoystickGetButton
+// wrapped). sostenerBoton holds or releases a handheld button (0 to 18): the
+// stand-in's button, or on a desktop the first key standing for it.
+extern SDL_Joystick* const MANDO_PRUEBA;
+void sostenerBoton(int boton, bool sostenido);
+
 // Pixel of a 16-bit surface as 8-bit r, g, b.
 void leerPixel(SDL_Surface* s, int x, int y, Uint8* r, Uint8* g, Uint8* b);
 

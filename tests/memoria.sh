@@ -3,11 +3,16 @@
 # frames, a set won and one lost, the end screen, the teardown) under
 # valgrind's memcheck. Fails on any memory error and on any block
 # definitely lost. With SDL's dummy drivers no suppression is needed: the
-# report covers SDL and SDL_mixer as well as the game.
+# report covers SDL and SDL_mixer as well as the game. Exits 77 (skipped) for
+# a cross-build (TUMBLEON_EMULADOR set).
 #   tests/memoria.sh [path of tumbleon_recorrido]
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 recorrido=${1:-$raiz/build/tests/tumbleon_recorrido}
+if [ -n "${TUMBLEON_EMULADOR:-}" ]; then
+  echo "SKIPPED: valgrind cannot run ARM code under the emulator; the native builds run this check"
+  exit 77
+fi
 if ! command -v valgrind >/dev/null; then
   echo "valgrind is not installed (scripts/dependencias.sh installs it)"
   exit 1

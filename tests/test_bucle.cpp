@@ -153,8 +153,14 @@ class BucleTeclas : public BucleEventos, public ::testing::WithParamInterface<Ca
 TEST_P(BucleTeclas, LasTeclasHacenDeBotones)
 {
     tecla(SDL_KEYDOWN, GetParam().tecla);
+#ifdef TUMBLEON_GP2X
+    // The handheld has no keyboard: no key ends the game or moves the volume.
+    EXPECT_EQ(procesarEventos(), 1);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 32);
+#else
     EXPECT_EQ(procesarEventos(), GetParam().resultado);
     EXPECT_EQ(Mix_VolumeMusic(-1), GetParam().volumen);
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Teclas, BucleTeclas,

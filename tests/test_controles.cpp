@@ -6,6 +6,7 @@
 #include "pelota/pelota.h"
 #include "personaje/controles.h"
 #include "personaje/personaje.h"
+#include "plataforma/plataforma.h"
 
 #include <cmath>
 #include <string>
@@ -24,6 +25,7 @@ std::string flags(const Entrada entrada, int desde)
 
 // ---------------------------------------------------------------- the pad
 
+#ifndef TUMBLEON_GP2X
 // Desktop keys stand for the handheld's buttons; flags 0-3 are left, right,
 // jump and strike. leerMando fills those four only.
 struct CasoMando {
@@ -55,6 +57,42 @@ INSTANTIATE_TEST_SUITE_P(Controles, ControlesMando,
                       CasoMando{{SDLK_LEFT, SDLK_RIGHT}, "1100"},
                       CasoMando{{SDLK_DOWN, SDLK_z, SDLK_ESCAPE}, "0000"},  // not game keys
                       CasoMando{{SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_x}, "1111"}));
+#else
+// The handheld's own buttons: the stick's three left and three right
+// positions, Y to jump, A to strike; nothing else plays.
+struct CasoBotones {
+    std::vector<int> botones;
+    const char* esperado;
+};
+class ControlesBotones : public PruebaSdl, public ::testing::WithParamInterface<CasoBotones> {};
+
+TEST_P(ControlesBotones, LosBotonesSostenidosDanSusBanderas)
+{
+    for (int b : GetParam().botones) {
+        sostenerBoton(b, true);
+    }
+    Entrada entrada = {1, 1, 1, 1, 9, 9, 9, 9};
+    leerMando(MANDO_PRUEBA, entrada);
+    Entrada sinMando = {1, 1, 1, 1, 9, 9, 9, 9};
+    leerMando(nullptr, sinMando);
+    for (int b : GetParam().botones) {
+        sostenerBoton(b, false);
+    }
+    EXPECT_EQ(flags(entrada, 0), GetParam().esperado);
+    EXPECT_EQ(flags(sinMando, 0), "0000");  // no pad: nothing held
+    EXPECT_EQ(std::vector<int>(entrada + 4, entrada + 8), (std::vector<int>{9, 9, 9, 9}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Controles, ControlesBotones,
+    ::testing::Values(CasoBotones{{}, "0000"},
+                      CasoBotones{{BOTON_IZQUIERDA}, "1000"}, CasoBotones{{BOTON_ARRIBA_IZQUIERDA}, "1000"},
+                      CasoBotones{{BOTON_ABAJO_IZQUIERDA}, "1000"}, CasoBotones{{BOTON_DERECHA}, "0100"},
+                      CasoBotones{{BOTON_ARRIBA_DERECHA}, "0100"}, CasoBotones{{BOTON_ABAJO_DERECHA}, "0100"},
+                      CasoBotones{{BOTON_Y}, "0010"}, CasoBotones{{BOTON_A}, "0001"},
+                      CasoBotones{{BOTON_ARRIBA, BOTON_ABAJO, BOTON_B, BOTON_X, BOTON_START, BOTON_L,
+                                   BOTON_R, BOTON_SELECT, BOTON_CLICK}, "0000"},
+                      CasoBotones{{BOTON_IZQUIERDA, BOTON_DERECHA, BOTON_Y, BOTON_A}, "1111"}));
+#endif
 
 // ---------------------------------------------------------------- the opponent
 
@@ -154,10 +192,10 @@ TEST_F(ControlesTick, ElOrdenadorDecideConLaPelotaDelTickAnterior)
     pelota->vx = 1.0f;
     pelota->vy = 0.0f;
     juego.personaje2->x = 460;  // in the waiting zone, but right of a ball over its half
-    Uint8* teclas = SDL_GetKeyState(nullptr);
-    teclas[SDLK_RIGHT] = 1;
+    juego.joystick = MANDO_PRUEBA;
+    sostenerBoton(BOTON_DERECHA, true);
     actualizarJuego(&juego);
-    teclas[SDLK_RIGHT] = 0;
+    sostenerBoton(BOTON_DERECHA, false);
     ASSERT_GE(pelota->x, 320.0f);
     EXPECT_EQ(juego.personaje1->estado, PERSONAJE_DERECHA);  // the pad, read in this tick
     EXPECT_EQ(juego.personaje2->estado, PERSONAJE_PARADO);   // decided before the ball moved

@@ -13,6 +13,10 @@
 #       salida-cerrada standard output read by `head -n 1`: the game plays on
 #                 after its reader has gone and ends as usual
 # Exits 77 (skipped) where Xvfb, xdotool or ImageMagick is not installed.
+# Environment: TUMBLEON_EMULADOR, the emulator (quoted words) that runs a
+# cross-built game; TUMBLEON_GP2X=ON for the handheld configuration, which
+# reads no keyboard: there the runs end the game with SIGTERM (SDL hands it
+# over as a quit; a background job ignores SIGINT) instead of Escape.
 set -uo pipefail
 
 modo=$1
@@ -83,13 +87,19 @@ export DISPLAY=":$numero"
 
 salida="$trabajo/salida.txt"
 inicio=$(date +%s.%N)
+eval "emulador=(${TUMBLEON_EMULADOR:-})"
 if [ "$modo" = salida-cerrada ]; then
   (cd "$trabajo/juego" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-    exec "$orden" 2>"$trabajo/errores.txt" > >(head -n 1 >"$salida")) &
+    exec "${emulador[@]}" "$orden" 2>"$trabajo/errores.txt" > >(head -n 1 >"$salida")) &
 else
-  (cd "$trabajo/juego" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec "$orden" >"$salida" 2>"$trabajo/errores.txt") &
+  (cd "$trabajo/juego" &&
+    SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec "${emulador[@]}" "$orden" >"$salida" 2>"$trabajo/errores.txt") &
 fi
 juego_pid=$!
+# The player's quit: Escape on a desktop, a quit signal where no keyboard is read.
+salir() {
+  if [ "${TUMBLEON_GP2X:-OFF}" = ON ]; then kill -TERM "$juego_pid"; else xdotool key Escape; fi
+}
 
 # Waits until the output holds a line, or the time runs out.
 esperar_linea() {
@@ -142,7 +152,7 @@ partida | instalado)
   [ "${d%.*}" -le 200 ] || falla "the court is not on screen ($d pixels differ)"
   d=$(diferencia "$trabajo/juego.png" "$ima/inicio.bmp" 640x40+0+440)
   [ "${d%.*}" -ge 2000 ] || falla "the title is still on screen"
-  xdotool key Escape
+  salir
   esperar_fin 15
   [ "$estado" -eq 0 ] || falla "exit status $estado, expected 0 (no menu program here)"
 
@@ -193,7 +203,7 @@ sin-imagen)
 sin-final)
   esperar_linea "Frames per segon" 20 || falla "no frame-rate line within 20 s"
   xdotool windowfocus --sync "$(ventana)" 2>/dev/null
-  xdotool key Escape
+  salir
   fin_juego=$(date +%s.%N)
   esperar_fin 15
   [ "$estado" -eq 0 ] || falla "exit status $estado, expected 0"
@@ -203,7 +213,7 @@ sin-final)
 musica-fifo)
   esperar_linea "Frames per segon" 20 || falla "no frame-rate line within 20 s: blocked on the FIFO?"
   xdotool windowfocus --sync "$(ventana)" 2>/dev/null
-  xdotool key Escape
+  salir
   esperar_fin 15
   [ "$estado" -eq 0 ] || falla "exit status $estado, expected 0"
   [ "$(tail -1 "$salida")" = "Terminado el programa" ] || falla "the last line is not 'Terminado el programa'"
@@ -220,7 +230,7 @@ salida-cerrada)
   done
   [ "$en_juego" -eq 1 ] || falla "the game did not reach play"
   xdotool windowfocus --sync "$(ventana)" 2>/dev/null
-  xdotool key Escape
+  salir
   esperar_fin 15
   [ "$estado" -eq 0 ] || falla "exit status $estado, expected 0 (141: killed by SIGPIPE)"
   diff -u <(echo "+ cargando: ima/fondo.bmp") "$salida" || falla "the reader did not get the first line"

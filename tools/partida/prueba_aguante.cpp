@@ -95,6 +95,10 @@ struct Visto {
 // Plays ten hours of one seed, checking every tick.
 void jugarDiezHoras(uint32_t semilla, Visto* visto)
 {
+    if (TUMBLEON_EMULADOR[0] != '\0') {
+        GTEST_SKIP() << "ten hours of play take hours under the ARM emulator; the native builds run them "
+                        "(the recorded minute of play checks the ARM build's float results tick by tick)";
+    }
     Partida partida;
     OpcionesPartida opciones;
     opciones.carpeta = TUMBLEON_FUENTES;

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The handheld build: the whole project cross-built for ARM (Debian's armel,
+# soft float) in the handheld configuration, and every test run under
+# qemu-arm. Installs the cross compiler and the emulator when missing, and
+# makes the ARM sysroot once (kept in the build folder).
+#   scripts/arm.sh [ctest arguments...]     build folder: build-arm
+set -euo pipefail
+raiz=$(cd "$(dirname "$0")/.." && pwd)
+build=${TUMBLEON_ARM_BUILD:-$raiz/build-arm}
+sysroot=$build/sysroot
+
+"$raiz/scripts/dependencias.sh"
+
+# The cross compiler, the emulator, zip and unzip (for the package and its test).
+faltan=()
+for p in g++-arm-linux-gnueabi qemu-user zip unzip; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltan+=("$p")
+done
+if [ ${#faltan[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "Installing: ${faltan[*]}"
+  $sudo apt-get update -o DPkg::Lock::Timeout=900
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends \
+    -o DPkg::Lock::Timeout=900 "${faltan[@]}"
+fi
+
+# The sysroot: Debian's armel SDL, SDL_mixer, C++ runtime and GoogleTest with
+# everything they need at run time. A private apt instance (its own state,
+# lists and cache, architecture armel, an empty dpkg status) only downloads;
+# dpkg-deb unpacks. The host's dpkg and package lists are not touched. The
+# cross compiler has its own C library headers, so libc6-dev is left out.
+ejecucion=(libsdl1.2debian libsdl-mixer1.2 libstdc++6)
+desarrollo=(libsdl1.2-dev libsdl-mixer1.2-dev libgtest-dev)
+if [ ! -f "$sysroot/.hecho" ]; then
+  apt_dir=$build/apt-armel
+  rm -rf "$sysroot" "$apt_dir"
+  mkdir -p "$apt_dir"/{lists/partial,archivos/partial,partes,preferencias,descargas} "$sysroot"
+  : >"$apt_dir/status"
+  cat >"$apt_dir/apt.conf" <<CONF
+APT::Architecture "armel";
+APT::Architectures { "armel"; };
+APT::Install-Recommends "false";
+Dir::State "$apt_dir";
+Dir::State::Lists "$apt_dir/lists";
+Dir::State::status "$apt_dir/status";
+Dir::Cache "$apt_dir";
+Dir::Cache::Archives "$apt_dir/archivos";
+Dir::Etc::Parts "$apt_dir/partes";
+Dir::Etc::PreferencesParts "$apt_dir/preferencias";
+Debug::NoLocking "true";
+APT::Sandbox::User "root";
+CONF
+  export APT_CONFIG=$apt_dir/apt.conf
+  echo "ARM sysroot: downloading Debian's armel packages"
+  apt-get update -q >/dev/null
+  apt-get install -y -q -d "${ejecucion[@]}" >/dev/null
+  (cd "$apt_dir/descargas" && apt-get download -q "${desarrollo[@]}" >/dev/null)
+  n=0
+  for deb in "$apt_dir"/archivos/*.deb "$apt_dir"/descargas/*.deb; do
+    dpkg-deb -x "$deb" "$sysroot"
+    n=$((n + 1))
+  done
+  unset APT_CONFIG
+  rm -rf "$apt_dir"
+  echo "ARM sysroot: $n packages, $(du -sh "$sysroot" | cut -f1) in $sysroot"
+  touch "$sysroot/.hecho"
+fi
+
+cmake -S "$raiz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE="$raiz/cmake/arm-linux-gnueabi.cmake" \
+  -DTUMBLEON_SYSROOT="$sysroot" -DTUMBLEON_GP2X=ON >/dev/null
+cmake --build "$build" -j"$(nproc)"
+cd "$build"
+# No maths-library tunable on ARM: the results there must match x86 as they
+# are (the emulator takes it away from the tests' own environment too).
+unset GLIBC_TUNABLES
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+ctest --output-on-failure -j"$(nproc)" "$@"
+echo "ARM stage: ${SECONDS} s"
