@@ -167,10 +167,10 @@ void leerPixel(SDL_Surface* s, int x, int y, Uint8* r, Uint8* g, Uint8* b)
     SDL_GetRGB(valor, s->format, r, g, b);
 }
 
-Ejecucion ejecutarJuego(const std::string& carpeta, const char* video)
+Ejecucion ejecutarJuego(const std::string& carpeta, const char* video, const std::string& argumentos)
 {
     const std::string orden = "cd '" + carpeta + "' && SDL_VIDEODRIVER=" + video +
-                              " SDL_AUDIODRIVER=dummy '" TUMBLEON_EJECUTABLE "' 2>/dev/null";
+                              " SDL_AUDIODRIVER=dummy '" TUMBLEON_EJECUTABLE "' " + argumentos + " 2>/dev/null";
     FILE* tubo = popen(orden.c_str(), "r");
     if (tubo == nullptr) {
         return {-1, ""};

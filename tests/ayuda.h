@@ -63,12 +63,13 @@ struct RelojFalso {
 };
 
 // The real game run in `carpeta` with the given SDL video driver and the
-// dummy audio driver: its exit status (-1 when it did not exit) and output.
+// dummy audio driver, and the command-line arguments (already quoted for
+// the shell): its exit status (-1 when it did not exit) and output.
 struct Ejecucion {
     int estado;
     std::string salida;
 };
-Ejecucion ejecutarJuego(const std::string& carpeta, const char* video);
+Ejecucion ejecutarJuego(const std::string& carpeta, const char* video, const std::string& argumentos = "");
 
 // Pixel of a 16-bit surface as 8-bit r, g, b.
 void leerPixel(SDL_Surface* s, int x, int y, Uint8* r, Uint8* g, Uint8* b);
