@@ -30,6 +30,9 @@ constexpr TeclaBoton TECLAS_SEGUNDO[] = {
     {SDLK_a, BOTON_IZQUIERDA}, {SDLK_d, BOTON_DERECHA}, {SDLK_w, BOTON_Y}, {SDLK_s, BOTON_A},
 };
 
+// The pause came from the window losing the focus: it ends when it returns.
+bool pausaPorFoco = false;
+
 // A desktop game pad: stick or hat for left and right, two face buttons for
 // jump and strike, and its start button (7 on most pads, 9 on some).
 constexpr Sint16 UMBRAL_EJE = 16000;
@@ -161,10 +164,16 @@ int sondearEvento(SDL_Event* evento)
         return 1;
     }
     if (evento->type == SDL_ACTIVEEVENT) {
-        // Another window took the keyboard, or ours was iconified; the mouse
-        // merely leaving it is no reason to stop.
-        if (evento->active.gain == 0 && (evento->active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0) {
-            ponerPausa(1);
+        // Another window took the keyboard, or ours was iconified: pause
+        // until it comes back. The mouse merely leaving is no reason to stop,
+        // and a pause of the player's own stays when the focus returns.
+        if ((evento->active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0) {
+            if (evento->active.gain == 0 && !enPausa()) {
+                ponerPausa(1);
+                pausaPorFoco = true;
+            } else if (evento->active.gain != 0 && pausaPorFoco) {
+                ponerPausa(0);
+            }
         }
         return 1;
     }
@@ -222,6 +231,9 @@ void ponerPausa(int activa)
         }
     }
     pausa.activa = activa != 0;
+#ifndef TUMBLEON_GP2X
+    pausaPorFoco = false;
+#endif
 }
 
 int enPausa() { return pausa.activa ? 1 : 0; }

@@ -56,7 +56,7 @@ int botonDeTecla(SDLKey tecla);
 // UP) with the handheld's number. On a desktop it also acts on, and then
 // hands on untouched (the loop drops them), the comforts the handheld lacks:
 // P or Pause turns the pause on or off, the window losing the keyboard focus
-// or being iconified turns it on, F11 and Alt+Enter toggle full screen (so
+// or being iconified turns it on until the focus returns, F11 and Alt+Enter toggle full screen (so
 // Alt+Enter is not the Enter that quits). Called by the main loop's event
 // handling.
 int sondearEvento(SDL_Event* evento);
