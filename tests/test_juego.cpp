@@ -179,8 +179,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(JuegoEjecutable, UnArgumentoDesconocidoTerminaConEstadoDosSinEmpezar)
 {
+    // A video driver that does not exist: a game that started SDL anyway
+    // would end with status 1, not hang.
     CarpetaJuego carpeta;
-    const Ejecucion e = ejecutarJuego(carpeta.ruta(""), "dummy", "--pantalla-completa");
+    const Ejecucion e = ejecutarJuego(carpeta.ruta(""), "ningun-driver", "--pantalla-completa");
     EXPECT_EQ(e.estado, 2);
     EXPECT_EQ(e.salida, "");
 }
