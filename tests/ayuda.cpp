@@ -42,6 +42,7 @@ CarpetaJuego::CarpetaJuego()
         {"fuente.bmp", 300, 40, 0, 0, 0},          {"personaje_1.bmp", 1000, 110, 200, 40, 40},
         {"personaje_2.bmp", 1000, 110, 40, 40, 200}, {"bang.bmp", 80, 80, 255, 200, 0},
         {"pelota.bmp", 1200, 50, 250, 250, 250},   {"pelota2.bmp", 1200, 50, 250, 120, 0},
+        {"pausa.bmp", 260, 100, 90, 30, 160},
     };
     for (const Imagen& i : imagenes) {
         escribirBmp(dir_ + "/ima/" + i.nombre, i.w, i.h, i.r, i.g, i.b);
@@ -200,10 +201,11 @@ void leerPixel(SDL_Surface* s, int x, int y, Uint8* r, Uint8* g, Uint8* b)
     SDL_GetRGB(valor, s->format, r, g, b);
 }
 
-Ejecucion ejecutarBinarioEnCarpeta(const std::string& carpeta, const char* video)
+Ejecucion ejecutarBinarioEnCarpeta(const std::string& carpeta, const char* video, const std::string& argumentos)
 {
     const std::string orden = "cd '" + carpeta + "' && SDL_VIDEODRIVER=" + video +
-                              " SDL_AUDIODRIVER=dummy " TUMBLEON_EMULADOR "'" TUMBLEON_EJECUTABLE "' 2>/dev/null";
+                              " SDL_AUDIODRIVER=dummy " TUMBLEON_EMULADOR "'" TUMBLEON_EJECUTABLE "' " + argumentos +
+                              " 2>/dev/null";
     FILE* tubo = popen(orden.c_str(), "r");
     if (tubo == nullptr) {
         return {-1, ""};

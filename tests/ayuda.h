@@ -64,13 +64,14 @@ struct RelojFalso {
 };
 
 // The built game executable run in the folder `carpeta` with the given SDL
-// video driver and the dummy audio driver: its exit status (-1 when it did
-// not exit) and output.
+// video driver and the dummy audio driver, and the command-line arguments
+// (already quoted for the shell): its exit status (-1 when it did not exit)
+// and output.
 struct Ejecucion {
     int estado;
     std::string salida;
 };
-Ejecucion ejecutarBinarioEnCarpeta(const std::string& carpeta, const char* video);
+Ejecucion ejecutarBinarioEnCarpeta(const std::string& carpeta, const char* video, const std::string& argumentos = "");
 
 // The pad as this build reads it. On a desktop the buttons are keys, and
 // MANDO_PRUEBA is no pad (nullptr); in the handheld configuration it is a

@@ -95,6 +95,7 @@ const Cuadros IMAGENES[] = {
     {"pelota2.bmp", 24, true, 50, 50, 50, 50},       {"nube.bmp", 10, true, 40, 300, 20, 200},
     {"fuente.bmp", 10, true, 12, 35, 20, 60},        {"bang.bmp", 1, true, 50, 110, 50, 110},
     {"win.bmp", 1, true, 100, 639, 40, 479},         {"lose.bmp", 1, true, 100, 639, 40, 479},
+    {"pausa.bmp", 1, true, 100, 320, 40, 160},
 };
 const char* const SONIDOS[] = {"jump.wav", "hit.wav", "tumbhappy.wav", "musica.wav"};
 

@@ -278,4 +278,190 @@ TEST_F(BuclePasada, ElSetGanadoLlegaAlMarcadorEnLaMismaPasada)
     EXPECT_EQ(relojLogico - antes, 2000);
 }
 
+// ---------------------------------------------------------------- pause
+
+#ifndef TUMBLEON_GP2X
+// P pauses in the middle of a pass that owes 3 ticks and 5 ms; however long
+// the pause lasts, resuming runs those 3 ticks and no more.
+class BuclePausa : public BuclePasada, public ::testing::WithParamInterface<Uint32> {
+protected:
+    void TearDown() override
+    {
+        ponerPausa(0);
+        BuclePasada::TearDown();
+    }
+};
+
+TEST_P(BuclePausa, AlSeguirSoloCorrenLosTicsDebidosAntesDeLaPausa)
+{
+    const Uint32 segundos = GetParam();
+    pasadaBucle(&juego, &bucle);
+    ASSERT_EQ(relojLogico, 3000);
+    RelojFalso::ahora = 3035;
+    Uint8 r0, g0, b0;
+    leerPixel(pantalla, 320, 240, &r0, &g0, &b0);
+    CapturaSalida salida;
+    tecla(SDL_KEYDOWN, SDLK_p);
+    tecla(SDL_KEYUP, SDLK_p);
+    const Pelota antes = *juego.pelota;
+    EXPECT_EQ(pasadaBucle(&juego, &bucle), 1);
+    EXPECT_EQ(enPausa(), 1);
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    // The mark (a plain colour in the test folder) over the middle of the
+    // last frame.
+    Uint8 r, g, b;
+    leerPixel(pantalla, 320, 240, &r, &g, &b);
+    EXPECT_NEAR(r, 90, 8);
+    EXPECT_NEAR(g, 30, 8);
+    EXPECT_NEAR(b, 160, 8);
+    RelojFalso::ahora += segundos * 1000;
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(pasadaBucle(&juego, &bucle), 1);
+    }
+    EXPECT_EQ(relojLogico, 3000);
+    EXPECT_EQ(memcmp(&antes, juego.pelota, sizeof(Pelota)), 0);
+    tecla(SDL_KEYDOWN, SDLK_p);
+    EXPECT_EQ(pasadaBucle(&juego, &bucle), 1);
+    EXPECT_EQ(enPausa(), 0);
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+    EXPECT_EQ(relojLogico, 3030);
+    // The mark is loaded once per pause; no frame-rate line for the paused time.
+    EXPECT_EQ(salida.terminar(), "+ cargando: ima/pausa.bmp\n");
+    leerPixel(pantalla, 320, 240, &r, &g, &b);
+    EXPECT_EQ(std::vector<int>({r, g, b}), std::vector<int>({r0, g0, b0})) << "the next frame has no mark";
+}
+
+INSTANTIATE_TEST_SUITE_P(Segundos, BuclePausa, ::testing::Values(0u, 1u, 60u));
+
+// Start (Escape, Enter) and closing the window still end the game while paused.
+struct CasoSalida {
+    const char* nombre;
+    SDLKey tecla;  // SDLK_UNKNOWN: the window's close
+};
+class BucleSalidaEnPausa : public BuclePasada, public ::testing::WithParamInterface<CasoSalida> {
+protected:
+    void TearDown() override
+    {
+        ponerPausa(0);
+        BuclePasada::TearDown();
+    }
+};
+
+TEST_P(BucleSalidaEnPausa, SalirFuncionaEnPausa)
+{
+    CapturaSalida silencio;
+    tecla(SDL_KEYDOWN, SDLK_p);
+    ASSERT_EQ(pasadaBucle(&juego, &bucle), 1);
+    ASSERT_EQ(enPausa(), 1);
+    if (GetParam().tecla == SDLK_UNKNOWN) {
+        salir();
+    } else {
+        tecla(SDL_KEYDOWN, GetParam().tecla);
+    }
+    EXPECT_EQ(pasadaBucle(&juego, &bucle), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Salidas, BucleSalidaEnPausa,
+                         ::testing::Values(CasoSalida{"Escape", SDLK_ESCAPE}, CasoSalida{"Enter", SDLK_RETURN},
+                                           CasoSalida{"CerrarVentana", SDLK_UNKNOWN}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST_F(BuclePasada, SinLaMarcaLaPausaSigueYLoDice)
+{
+    pasadaBucle(&juego, &bucle);
+    carpeta->borrar("ima/pausa.bmp");
+    CapturaSalida salida;
+    tecla(SDL_KEYDOWN, SDLK_p);
+    EXPECT_EQ(pasadaBucle(&juego, &bucle), 1);
+    EXPECT_EQ(pasadaBucle(&juego, &bucle), 1);
+    EXPECT_EQ(salida.terminar(), "No se puede cargar: 'ima/pausa.bmp'\n");
+    EXPECT_EQ(enPausa(), 1);
+    EXPECT_EQ(relojLogico, 3000);
+    ponerPausa(0);
+}
+
+// The desktop's own keys and the window's focus, as the event handling
+// meets them: the pause they leave, the full-screen toggles they ask for
+// (the dummy driver has none, so each toggle says so once), and whether the
+// loop goes on.
+struct Suceso {
+    Uint8 tipo;       // SDL_KEYDOWN, SDL_KEYUP or SDL_ACTIVEEVENT
+    SDLKey tecla;
+    SDLMod mod;
+    Uint8 estado;     // SDL_ACTIVEEVENT: what changed
+    Uint8 gana;       // SDL_ACTIVEEVENT: gained (1) or lost (0)
+};
+Suceso pulsa(SDLKey t, SDLMod m = KMOD_NONE) { return {SDL_KEYDOWN, t, m, 0, 0}; }
+Suceso suelta(SDLKey t) { return {SDL_KEYUP, t, KMOD_NONE, 0, 0}; }
+Suceso foco(Uint8 estado, Uint8 gana) { return {SDL_ACTIVEEVENT, SDLK_UNKNOWN, KMOD_NONE, estado, gana}; }
+
+struct CasoComodidad {
+    const char* nombre;
+    std::vector<Suceso> sucesos;
+    int pausa;        // enPausa() after
+    int cambios;      // full-screen toggles asked for
+    int sigue;        // procesarEventos()
+};
+class BucleComodidades : public BucleEventos, public ::testing::WithParamInterface<CasoComodidad> {
+protected:
+    void TearDown() override
+    {
+        ponerPausa(0);
+        BucleEventos::TearDown();
+    }
+};
+
+TEST_P(BucleComodidades, LasTeclasDeEscritorioYElFoco)
+{
+    const CasoComodidad& c = GetParam();
+    for (const Suceso& s : c.sucesos) {
+        SDL_Event e = {};
+        e.type = s.tipo;
+        if (s.tipo == SDL_ACTIVEEVENT) {
+            e.active.state = s.estado;
+            e.active.gain = s.gana;
+        } else {
+            e.key.state = s.tipo == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.sym = s.tecla;
+            e.key.keysym.mod = s.mod;
+        }
+        SDL_PushEvent(&e);
+    }
+    CapturaSalida salida;
+    EXPECT_EQ(procesarEventos(), c.sigue);
+    const std::string texto = salida.terminar();
+    int cambios = 0;
+    for (size_t i = texto.find("No se puede cambiar a pantalla completa\n"); i != std::string::npos;
+         i = texto.find("No se puede cambiar a pantalla completa\n", i + 1)) {
+        cambios++;
+    }
+    EXPECT_EQ(cambios, c.cambios) << texto;
+    EXPECT_EQ(enPausa(), c.pausa);
+    EXPECT_EQ(Mix_PausedMusic(), c.pausa);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, BucleComodidades,
+    ::testing::Values(
+        CasoComodidad{"PPausa", {pulsa(SDLK_p), suelta(SDLK_p)}, 1, 0, 1},
+        CasoComodidad{"PDosVecesSigue", {pulsa(SDLK_p), suelta(SDLK_p), pulsa(SDLK_p)}, 0, 0, 1},
+        CasoComodidad{"TeclaPausa", {pulsa(SDLK_PAUSE)}, 1, 0, 1},
+        CasoComodidad{"SinFocoDeTeclado", {foco(SDL_APPINPUTFOCUS, 0)}, 1, 0, 1},
+        CasoComodidad{"Minimizada", {foco(SDL_APPACTIVE | SDL_APPINPUTFOCUS, 0)}, 1, 0, 1},
+        CasoComodidad{"ElRatonSeVaNoPausa", {foco(SDL_APPMOUSEFOCUS, 0)}, 0, 0, 1},
+        CasoComodidad{"ElFocoVuelveYSigue", {foco(SDL_APPINPUTFOCUS, 0), foco(SDL_APPINPUTFOCUS, 1)}, 0, 0, 1},
+        CasoComodidad{"ElFocoNoQuitaLaPausaDelJugador",
+                      {pulsa(SDLK_p), foco(SDL_APPINPUTFOCUS, 0), foco(SDL_APPINPUTFOCUS, 1)}, 1, 0, 1},
+        CasoComodidad{"PQuitaLaPausaSinFoco", {foco(SDL_APPINPUTFOCUS, 0), pulsa(SDLK_p), foco(SDL_APPINPUTFOCUS, 1)},
+                      0, 0, 1},
+        CasoComodidad{"F11UnaVezPorPulsacion", {pulsa(SDLK_F11), suelta(SDLK_F11)}, 0, 1, 1},
+        CasoComodidad{"F11DosPulsaciones", {pulsa(SDLK_F11), suelta(SDLK_F11), pulsa(SDLK_F11)}, 0, 2, 1},
+        CasoComodidad{"AltEnterNoSale", {pulsa(SDLK_LALT, KMOD_LALT), pulsa(SDLK_RETURN, KMOD_LALT),
+                                         suelta(SDLK_RETURN), suelta(SDLK_LALT)}, 0, 1, 1},
+        CasoComodidad{"AltGrEnterNoSale", {pulsa(SDLK_RETURN, KMOD_RALT)}, 0, 1, 1},
+        CasoComodidad{"EnterSale", {pulsa(SDLK_RETURN)}, 0, 0, 0},
+        CasoComodidad{"EscapeSaleEnPausa", {pulsa(SDLK_p), pulsa(SDLK_ESCAPE)}, 1, 0, 0}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+#endif
+
 } // namespace

@@ -245,4 +245,84 @@ TEST_F(ControlesTick, UnaPelotaContraLaParedDerechaAcabaEnPunto)
     }
 }
 
+#ifndef TUMBLEON_GP2X
+// ---------------------------------------------------------------- two players
+
+// The second player's keys give flags 4-7 and touch nothing else; the first
+// player's keys are not theirs.
+class ControlesSegundoMando : public PruebaSdl, public ::testing::WithParamInterface<CasoMando> {};
+
+TEST_P(ControlesSegundoMando, SusTeclasDanLasBanderasDelPersonajeDos)
+{
+    Uint8* estado = SDL_GetKeyState(nullptr);
+    for (SDLKey t : GetParam().teclas) {
+        estado[t] = 1;
+    }
+    Entrada entrada = {9, 9, 9, 9, 1, 1, 1, 1};
+    leerSegundoMando(nullptr, entrada);
+    for (SDLKey t : GetParam().teclas) {
+        estado[t] = 0;
+    }
+    EXPECT_EQ(flags(entrada, 4), GetParam().esperado);
+    EXPECT_EQ(std::vector<int>(entrada, entrada + 4), (std::vector<int>{9, 9, 9, 9}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Controles, ControlesSegundoMando,
+    ::testing::Values(CasoMando{{}, "0000"}, CasoMando{{SDLK_a}, "1000"}, CasoMando{{SDLK_d}, "0100"},
+                      CasoMando{{SDLK_w}, "0010"}, CasoMando{{SDLK_s}, "0001"},
+                      CasoMando{{SDLK_a, SDLK_d, SDLK_w, SDLK_s}, "1111"},
+                      CasoMando{{SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_x, SDLK_SPACE, SDLK_LCTRL}, "0000"}));
+
+// One tick with the ball over the person's half and character 2 right of
+// its waiting zone: the computer walks it left; two players move each their
+// own character from their own keys, and nobody moves it when nobody
+// presses.
+struct CasoDosJugadores {
+    const char* nombre;
+    int dos;
+    std::vector<SDLKey> teclas;
+    int estado1, estado2;
+};
+class ControlesDosJugadores : public ControlesTick, public ::testing::WithParamInterface<CasoDosJugadores> {
+protected:
+    void TearDown() override
+    {
+        ponerDosJugadores(0);
+        ControlesTick::TearDown();
+    }
+};
+
+TEST_P(ControlesDosJugadores, CadaPersonajeConSusTeclas)
+{
+    const CasoDosJugadores& c = GetParam();
+    ponerDosJugadores(c.dos);
+    juego.pelota->x = 100.0f;
+    juego.pelota->y = 240.0f;
+    juego.personaje2->x = 540;
+    Uint8* teclas = SDL_GetKeyState(nullptr);
+    for (SDLKey t : c.teclas) {
+        teclas[t] = 1;
+    }
+    actualizarJuego(&juego);
+    for (SDLKey t : c.teclas) {
+        teclas[t] = 0;
+    }
+    EXPECT_EQ(juego.personaje1->estado, c.estado1);
+    EXPECT_EQ(juego.personaje2->estado, c.estado2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ControlesDosJugadores,
+    ::testing::Values(
+        CasoDosJugadores{"ElOrdenadorJuega", 0, {}, PERSONAJE_PARADO, PERSONAJE_IZQUIERDA},
+        CasoDosJugadores{"SinOpcionLasTeclasNoCuentan", 0, {SDLK_d, SDLK_w}, PERSONAJE_PARADO, PERSONAJE_IZQUIERDA},
+        CasoDosJugadores{"NadiePulsaNadieSeMueve", 1, {}, PERSONAJE_PARADO, PERSONAJE_PARADO},
+        CasoDosJugadores{"D", 1, {SDLK_d}, PERSONAJE_PARADO, PERSONAJE_DERECHA},
+        CasoDosJugadores{"A", 1, {SDLK_a}, PERSONAJE_PARADO, PERSONAJE_IZQUIERDA},
+        CasoDosJugadores{"W", 1, {SDLK_w}, PERSONAJE_PARADO, PERSONAJE_SALTO},
+        CasoDosJugadores{"FlechaSoloMueveAlUno", 1, {SDLK_RIGHT}, PERSONAJE_DERECHA, PERSONAJE_PARADO},
+        CasoDosJugadores{"LosDosALaVez", 1, {SDLK_LEFT, SDLK_d}, PERSONAJE_IZQUIERDA, PERSONAJE_DERECHA}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+#endif
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "grafica/nube.h"
 #include "juego/juego.h"
+#include "juego/principal.h"
 #include "plataforma/plataforma.h"
 
 #include <cstdlib>
@@ -129,6 +130,63 @@ TEST(JuegoEjecutable, SinVideoNoCargaNada)
     EXPECT_EQ(e.salida.rfind("No se puede inicializar SDL: ", 0), 0u) << e.salida;
     EXPECT_EQ(e.salida.find("cargando"), std::string::npos);
 }
+
+// ---------------------------------------------------------------- the command line
+
+// The one argument the desktop game takes; the handheld ignores them all.
+struct CasoArgumentos {
+    const char* nombre;
+    std::vector<const char*> argumentos;  // after the program's name
+    int estado;                           // 0 play on, 2 usage
+    int dos;                              // dosJugadores() after
+};
+class JuegoArgumentos : public ::testing::TestWithParam<CasoArgumentos> {
+protected:
+    void TearDown() override { ponerDosJugadores(0); }
+};
+
+TEST_P(JuegoArgumentos, SoloDosJugadoresSeAcepta)
+{
+    const CasoArgumentos& c = GetParam();
+    std::vector<char*> argv = {const_cast<char*>("tumbleon")};
+    for (const char* a : c.argumentos) {
+        argv.push_back(const_cast<char*>(a));
+    }
+    argv.push_back(nullptr);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(leerArgumentos(static_cast<int>(argv.size()) - 1, argv.data()), c.estado);
+    const std::string error = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(error, c.estado == 2 ? "uso: tumbleon [--dos-jugadores]\n" : "");
+    EXPECT_EQ(dosJugadores(), c.dos);
+}
+
+#ifdef TUMBLEON_GP2X
+INSTANTIATE_TEST_SUITE_P(
+    Casos, JuegoArgumentos,
+    ::testing::Values(CasoArgumentos{"Ninguno", {}, 0, 0}, CasoArgumentos{"DosJugadoresNoEnLaConsola", {"--dos-jugadores"}, 0, 0},
+                      CasoArgumentos{"OtroSeIgnora", {"--ayuda"}, 0, 0}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+#else
+INSTANTIATE_TEST_SUITE_P(
+    Casos, JuegoArgumentos,
+    ::testing::Values(CasoArgumentos{"NingunoJuegaElOrdenador", {}, 0, 0},
+                      CasoArgumentos{"DosJugadores", {"--dos-jugadores"}, 0, 1},
+                      CasoArgumentos{"Otro", {"--ayuda"}, 2, 0}, CasoArgumentos{"SinGuiones", {"dos-jugadores"}, 2, 0},
+                      CasoArgumentos{"Vacio", {""}, 2, 0},
+                      CasoArgumentos{"DosVeces", {"--dos-jugadores", "--dos-jugadores"}, 2, 0},
+                      CasoArgumentos{"ConOtroDetras", {"--dos-jugadores", "x"}, 2, 0}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST(JuegoEjecutable, UnArgumentoDesconocidoTerminaConEstadoDosSinEmpezar)
+{
+    // A video driver that does not exist: a game that started SDL anyway
+    // would end with status 1, not hang.
+    CarpetaJuego carpeta;
+    const Ejecucion e = ejecutarBinarioEnCarpeta(carpeta.ruta(""), "ningun-driver", "--pantalla-completa");
+    EXPECT_EQ(e.estado, 2);
+    EXPECT_EQ(e.salida, "");
+}
+#endif
 
 TEST(JuegoPlataforma, LaEntregaAlMenuVuelveSiElMenuNoExiste)
 {

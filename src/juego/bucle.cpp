@@ -84,6 +84,7 @@ void iniciarBucle(Bucle* bucle)
     bucle->perdidos = 0;
     bucle->inicioSegundo = leerReloj();
     bucle->frames = 0;
+    bucle->marcaPausa = 0;
 }
 
 int pasadaBucle(Juego* juego, Bucle* bucle)
@@ -91,6 +92,15 @@ int pasadaBucle(Juego* juego, Bucle* bucle)
     if (procesarEventos() == 0) {
         return 0;
     }
+    if (enPausa()) {
+        if (bucle->marcaPausa == 0) {
+            mostrarPausa(juego);
+            bucle->marcaPausa = 1;
+        }
+        esperarMs(ESPERA_PAUSA);
+        return 1;
+    }
+    bucle->marcaPausa = 0;
     const int n = calcularPasos();
     for (int i = 0; i < n; i++) {
         actualizarJuego(juego);

@@ -12,6 +12,7 @@ constexpr int32_t paso = 10;               // one logic tick, milliseconds
 constexpr int VOLUMEN_ALTO = 64;           // music volume of the volume-up button
 constexpr int VOLUMEN_SILENCIO = 0;        // music volume of the volume-down button
 constexpr Uint32 INTERVALO_FPS = 1000;     // milliseconds between frame-rate lines
+constexpr Uint32 ESPERA_PAUSA = 20;        // milliseconds between event checks while paused
 
 // Clock milliseconds up to which logic ticks have been run; 0 at SDL's start.
 // Only calcularPasos moves it (tests set it).
@@ -24,6 +25,7 @@ struct Bucle {
     int perdidos;          // sets won by side 2
     int frames;            // frames drawn since the last frame-rate line
     Uint32 inicioSegundo;  // clock at the last frame-rate line
+    int marcaPausa;        // 1 once the pause mark is on screen, until the pause ends
 };
 
 // Handles queued events until one matters: 0 on quit or Start (the loop
@@ -44,7 +46,9 @@ void dibujarJuego(Juego* juego);
 void iniciarBucle(Bucle* bucle);
 
 // One pass of the main loop. 0 when the player quits (nothing ticked or
-// drawn in that pass), 1 otherwise.
+// drawn in that pass), 1 otherwise. While paused (enPausa) a pass runs no
+// tick and draws no frame: the first puts the pause mark over the last
+// frame, and each waits ESPERA_PAUSA before the next looks at the events.
 int pasadaBucle(Juego* juego, Bucle* bucle);
 
 #endif

@@ -18,7 +18,7 @@ struct Juego {
     Pelota* pelota;
     DirtyRectangles* dirty;
     Personaje* personaje1;  // left, played with the pad
-    Personaje* personaje2;  // right, played by the computer
+    Personaje* personaje2;  // right, played by the computer (or a second player)
     Puntaje* puntaje;
     Nube* nubes[NUM_NUBES];
     SDL_Surface* fondo;     // background, display format, no key
@@ -26,6 +26,7 @@ struct Juego {
     SDL_Surface* fin;       // end picture, filled by the end screen
     SDL_Surface* pantalla;  // the video surface; belongs to SDL
     SDL_Joystick* joystick; // the pad (joystick 0); may be none
+    SDL_Joystick* segundoMando; // desktop, two players: the second pad (joystick 1); may be none
     Mix_Chunk* sonidoInicio;// the title jingle
     Mix_Music* musica;      // the looping music; may be none
 };

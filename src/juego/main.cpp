@@ -1,6 +1,10 @@
 #include "juego/principal.h"
 
-int main()
+int main(int argc, char** argv)
 {
+    const int estado = leerArgumentos(argc, argv);
+    if (estado != 0) {
+        return estado;
+    }
     return ejecutarJuego();
 }

@@ -75,6 +75,16 @@ int comprobarFinDeSet(Juego* juego, int* ganados, int* perdidos)
     return 1;
 }
 
+void mostrarPausa(Juego* juego)
+{
+    SDL_Surface* marca = cargarImagen("ima/pausa.bmp", 1);
+    if (marca == nullptr) {
+        return;
+    }
+    mostrarCentrada(juego->pantalla, marca);
+    SDL_FreeSurface(marca);
+}
+
 void mostrarFinal(Juego* juego)
 {
     juego->fin = leerImagen("ima/fin.bmp");

@@ -32,6 +32,12 @@ int ganadorDelSet(int puntos1, int puntos2);
 // with the same pause. Returns 1 when a set ended, else 0.
 int comprobarFinDeSet(Juego* juego, int* ganados, int* perdidos);
 
+// The pause mark ("ima/pausa.bmp", keyed) centred over the frame on screen,
+// presented; the picture is released again. Without its picture (the
+// loader has said so) the frame stays as it is. Called by the main loop
+// when a pause begins.
+void mostrarPausa(Juego* juego);
+
 // The end screen after the player quits: the end picture for 2 seconds, or
 // "No se puede crear el final." and nothing when it cannot be read.
 void mostrarFinal(Juego* juego);

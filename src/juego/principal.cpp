@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -19,6 +20,25 @@ namespace {
 // memory of their own from the system and give it back when released, bytes.
 constexpr int UMBRAL_MEMORIA_PROPIA = 128 * 1024;
 } // namespace
+
+int leerArgumentos(int argc, char* const argv[])
+{
+#ifdef TUMBLEON_GP2X
+    (void)argc;
+    (void)argv;
+    return 0;
+#else
+    if (argc <= 1) {
+        return 0;
+    }
+    if (argc == 2 && strcmp(argv[1], "--dos-jugadores") == 0) {
+        ponerDosJugadores(1);
+        return 0;
+    }
+    fprintf(stderr, "uso: %s [--dos-jugadores]\n", argv[0]);
+    return 2;
+#endif
+}
 
 int ejecutarJuego()
 {
@@ -44,6 +64,9 @@ int ejecutarJuego()
     }
     if (cargarJuego(&juego) != 0) {
         return 1;
+    }
+    if (dosJugadores()) {
+        juego.segundoMando = SDL_JoystickOpen(1);
     }
     juego.puntaje->sets1 = 0;
     juego.puntaje->sets2 = 0;

@@ -27,24 +27,37 @@ constexpr float TOPE_DERECHA = LIMITE_DERECHO - MEDIO_ANCHO;
 constexpr int BOTONES_IZQUIERDA[] = {BOTON_IZQUIERDA, BOTON_ARRIBA_IZQUIERDA, BOTON_ABAJO_IZQUIERDA};
 constexpr int BOTONES_DERECHA[] = {BOTON_DERECHA, BOTON_ARRIBA_DERECHA, BOTON_ABAJO_DERECHA};
 
-unsigned char algunBoton(SDL_Joystick* mando, const int (&botones)[3])
+using LectorBoton = int (*)(SDL_Joystick* mando, int boton);
+
+unsigned char algunBoton(LectorBoton leer, SDL_Joystick* mando, const int (&botones)[3])
 {
     for (int boton : botones) {
-        if (leerBoton(mando, boton)) {
+        if (leer(mando, boton)) {
             return 1;
         }
     }
     return 0;
 }
 
+// One character's four flags (left, right, jump, strike) from a button set.
+void leerCuatro(LectorBoton leer, SDL_Joystick* mando, unsigned char* flags)
+{
+    flags[0] = algunBoton(leer, mando, BOTONES_IZQUIERDA);
+    flags[1] = algunBoton(leer, mando, BOTONES_DERECHA);
+    flags[2] = static_cast<unsigned char>(leer(mando, BOTON_Y));
+    flags[3] = static_cast<unsigned char>(leer(mando, BOTON_A));
+}
+
 } // namespace
 
 void leerMando(SDL_Joystick* mando, Entrada entrada)
 {
-    entrada[0] = algunBoton(mando, BOTONES_IZQUIERDA);
-    entrada[1] = algunBoton(mando, BOTONES_DERECHA);
-    entrada[2] = static_cast<unsigned char>(leerBoton(mando, BOTON_Y));
-    entrada[3] = static_cast<unsigned char>(leerBoton(mando, BOTON_A));
+    leerCuatro(leerBoton, mando, entrada);
+}
+
+void leerSegundoMando(SDL_Joystick* mando, Entrada entrada)
+{
+    leerCuatro(leerBotonSegundo, mando, entrada + 4);
 }
 
 void actualizarJuego(Juego* juego)
@@ -56,7 +69,11 @@ void actualizarJuego(Juego* juego)
 
 void avanzarJuego(Juego* juego, Entrada entrada)
 {
-    decidirOrdenador(juego, entrada);
+    if (dosJugadores()) {
+        leerSegundoMando(juego->segundoMando, entrada);
+    } else {
+        decidirOrdenador(juego, entrada);
+    }
     for (Nube* nube : juego->nubes) {
         actualizarNube(nube);
     }

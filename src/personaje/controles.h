@@ -1,5 +1,6 @@
 // The logic tick's input side and body: the pad into character 1's flags,
-// the computer opponent into character 2's, then clouds, characters and ball.
+// the computer opponent (or, with two players, the second player's keys)
+// into character 2's, then clouds, characters and ball.
 #ifndef TUMBLEON_CONTROLES_H
 #define TUMBLEON_CONTROLES_H
 
@@ -12,12 +13,17 @@ struct Juego;
 // Flags 4 to 7 are left as they are.
 void leerMando(SDL_Joystick* mando, Entrada entrada);
 
+// Flags 4 to 7 from the second player's set (leerBotonSegundo): the same
+// four as leerMando, for character 2. Flags 0 to 3 are left as they are.
+void leerSegundoMando(SDL_Joystick* mando, Entrada entrada);
+
 // One logic tick of the world: pad, opponent, clouds 0 to 5, character 1,
 // character 2, ball. Called by the main loop as often as the clock asks.
 void actualizarJuego(Juego* juego);
 
 // The same tick with character 1's flags (0 to 3) already in entrada, taken
-// from anywhere but the pad: the opponent, clouds, characters and ball.
+// from anywhere but the pad: the opponent (or with two players the second
+// player's set, read here), clouds, characters and ball.
 // actualizarJuego ends with it; the match runner and the recorded-play tests
 // drive the world through it.
 void avanzarJuego(Juego* juego, Entrada entrada);

@@ -1,5 +1,6 @@
 #include "plataforma/plataforma.h"
 
+#include <SDL_mixer.h>
 #include <cstdio>
 #include <unistd.h>
 
@@ -24,6 +25,14 @@ constexpr TeclaBoton TECLAS[] = {
 };
 
 #ifndef TUMBLEON_GP2X
+// The second player's keys, on the left of the keyboard.
+constexpr TeclaBoton TECLAS_SEGUNDO[] = {
+    {SDLK_a, BOTON_IZQUIERDA}, {SDLK_d, BOTON_DERECHA}, {SDLK_w, BOTON_Y}, {SDLK_s, BOTON_A},
+};
+
+// The pause came from the window losing the focus: it ends when it returns.
+bool pausaPorFoco = false;
+
 // A desktop game pad: stick or hat for left and right, two face buttons for
 // jump and strike, and its start button (7 on most pads, 9 on some).
 constexpr Sint16 UMBRAL_EJE = 16000;
@@ -59,6 +68,42 @@ int leerMandoEscritorio(SDL_Joystick* mando, int boton)
     }
     return 0;
 }
+
+// Whether a key of `teclas` that stands for `boton` is held.
+template <size_t N>
+int teclaDeBoton(const TeclaBoton (&teclas)[N], int boton)
+{
+    const Uint8* estado = SDL_GetKeyState(nullptr);
+    for (const TeclaBoton& t : teclas) {
+        if (t.boton == boton && estado[t.tecla]) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// The desktop's own keys: acts on one and says so (true), or false for any
+// other key.
+bool atenderTeclaDeEscritorio(const SDL_keysym& tecla)
+{
+    switch (tecla.sym) {
+    case SDLK_p:
+    case SDLK_PAUSE:
+        ponerPausa(!enPausa());
+        return true;
+    case SDLK_F11:
+        alternarPantallaCompleta();
+        return true;
+    case SDLK_RETURN:
+        if ((tecla.mod & KMOD_ALT) == 0) {
+            return false;
+        }
+        alternarPantallaCompleta();
+        return true;
+    default:
+        return false;
+    }
+}
 #endif
 
 Uint32 relojSdl() { return SDL_GetTicks(); }
@@ -66,6 +111,16 @@ void esperaSdl(Uint32 ms) { SDL_Delay(ms); }
 void esperaSistema(unsigned segundos) { sleep(segundos); }
 constexpr Reloj RELOJ_REAL = {relojSdl, esperaSdl, esperaSistema};
 Reloj relojActual = RELOJ_REAL;
+
+// The pause: while on, the clock stands at `inicio`; `acumulada` is all the
+// paused time so far, taken out of every reading. Milliseconds of relojActual.
+struct Pausa {
+    bool activa;
+    Uint32 inicio;
+    Uint32 acumulada;
+};
+Pausa pausa = {false, 0, 0};
+bool dosJugadoresActivo = false;
 
 } // namespace
 
@@ -84,13 +139,18 @@ int leerBoton(SDL_Joystick* mando, int boton)
 #ifdef TUMBLEON_GP2X
     return mando != nullptr && SDL_JoystickGetButton(mando, boton) ? 1 : 0;
 #else
-    const Uint8* teclas = SDL_GetKeyState(nullptr);
-    for (const TeclaBoton& t : TECLAS) {
-        if (t.boton == boton && teclas[t.tecla]) {
-            return 1;
-        }
-    }
-    return leerMandoEscritorio(mando, boton);
+    return teclaDeBoton(TECLAS, boton) || leerMandoEscritorio(mando, boton);
+#endif
+}
+
+int leerBotonSegundo(SDL_Joystick* mando, int boton)
+{
+#ifdef TUMBLEON_GP2X
+    (void)mando;
+    (void)boton;
+    return 0;
+#else
+    return teclaDeBoton(TECLAS_SEGUNDO, boton) || leerMandoEscritorio(mando, boton);
 #endif
 }
 
@@ -100,6 +160,23 @@ int sondearEvento(SDL_Event* evento)
         return 0;
     }
 #ifndef TUMBLEON_GP2X
+    if (evento->type == SDL_KEYDOWN && atenderTeclaDeEscritorio(evento->key.keysym)) {
+        return 1;
+    }
+    if (evento->type == SDL_ACTIVEEVENT) {
+        // Another window took the keyboard, or ours was iconified: pause
+        // until it comes back. The mouse merely leaving is no reason to stop,
+        // and a pause of the player's own stays when the focus returns.
+        if ((evento->active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0) {
+            if (evento->active.gain == 0 && !enPausa()) {
+                ponerPausa(1);
+                pausaPorFoco = true;
+            } else if (evento->active.gain != 0 && pausaPorFoco) {
+                ponerPausa(0);
+            }
+        }
+        return 1;
+    }
     if (evento->type == SDL_KEYDOWN || evento->type == SDL_KEYUP) {
         const int boton = botonDeTecla(evento->key.keysym.sym);
         if (boton >= 0) {
@@ -122,10 +199,59 @@ int sondearEvento(SDL_Event* evento)
 
 void cambiarReloj(const Reloj* reloj)
 {
+    ponerPausa(0);
     relojActual = reloj != nullptr ? *reloj : RELOJ_REAL;
+    pausa.acumulada = 0;
 }
 
-Uint32 leerReloj() { return relojActual.milisegundos(); }
+Uint32 leerReloj()
+{
+    return (pausa.activa ? pausa.inicio : relojActual.milisegundos()) - pausa.acumulada;
+}
+
+void ponerPausa(int activa)
+{
+    if ((activa != 0) == pausa.activa) {
+        return;
+    }
+    const Uint32 ahora = relojActual.milisegundos();
+    // Channels only while the device is open: the mixer keeps its channel
+    // count after a close, but not the channels.
+    const bool audio = Mix_QuerySpec(nullptr, nullptr, nullptr) != 0;
+    if (activa != 0) {
+        pausa.inicio = ahora;
+        Mix_PauseMusic();
+        if (audio) {
+            Mix_Pause(-1);
+        }
+    } else {
+        pausa.acumulada += ahora - pausa.inicio;
+        Mix_ResumeMusic();
+        if (audio) {
+            Mix_Resume(-1);
+        }
+    }
+    pausa.activa = activa != 0;
+#ifndef TUMBLEON_GP2X
+    pausaPorFoco = false;
+#endif
+}
+
+int enPausa() { return pausa.activa ? 1 : 0; }
+
+void ponerDosJugadores(int activo) { dosJugadoresActivo = activo != 0; }
+
+int dosJugadores() { return dosJugadoresActivo ? 1 : 0; }
+
+int alternarPantallaCompleta()
+{
+    SDL_Surface* pantalla = SDL_GetVideoSurface();
+    if (pantalla != nullptr && SDL_WM_ToggleFullScreen(pantalla) != 0) {
+        return 1;
+    }
+    puts("No se puede cambiar a pantalla completa");
+    return 0;
+}
 void esperarMs(Uint32 ms) { relojActual.esperarMs(ms); }
 void esperarSegundos(unsigned segundos) { relojActual.esperarSegundos(segundos); }
 

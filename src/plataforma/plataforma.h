@@ -5,7 +5,10 @@
 //    desktop game pad);
 //  - the event queue, with desktop presses turned into the handheld's button
 //    presses, so the game never asks where a press came from;
-//  - the clock and the waits, replaceable so that tests need not wait;
+//  - the clock and the waits, replaceable so that tests need not wait, and
+//    the pause that stops that clock;
+//  - the desktop's own comforts, which the handheld build leaves out: the
+//    pause key, full screen, and a second player's keys;
 //  - the hand-over to the menu program at exit.
 #ifndef TUMBLEON_PLATAFORMA_H
 #define TUMBLEON_PLATAFORMA_H
@@ -50,21 +53,58 @@ int botonDeTecla(SDLKey tecla);
 
 // SDL_PollEvent with desktop presses rewritten: a key or desktop-pad button
 // that stands for Start or a volume button arrives as SDL_JOYBUTTONDOWN (or
-// UP) with the handheld's number. Called by the main loop's event handling.
+// UP) with the handheld's number. On a desktop it also acts on, and then
+// hands on untouched (the loop drops them), the comforts the handheld lacks:
+// P or Pause turns the pause on or off, the window losing the keyboard focus
+// or being iconified turns it on until the focus returns, F11 and Alt+Enter toggle full screen (so
+// Alt+Enter is not the Enter that quits). Called by the main loop's event
+// handling.
 int sondearEvento(SDL_Event* evento);
+
+// State of one button of the second player's set, by the handheld's numbers
+// (left, right, Y to jump, A to strike): the keys A, D, W and S, or the
+// stick, hat and face buttons of the second game pad `mando` (none: keys
+// only). Desktop only: on the handheld every button reads as released.
+// Called by the logic tick when two players play.
+int leerBotonSegundo(SDL_Joystick* mando, int boton);
 
 // The clock: milliseconds since SDL started (wraps after about 49.7 days),
 // a wait in milliseconds and a wait in seconds. Tests swap them with
-// cambiarReloj; nullptr restores SDL_GetTicks, SDL_Delay and sleep.
+// cambiarReloj; nullptr restores SDL_GetTicks, SDL_Delay and sleep. A new
+// clock starts running, with no paused time taken out.
 struct Reloj {
     Uint32 (*milisegundos)();
     void (*esperarMs)(Uint32 ms);
     void (*esperarSegundos)(unsigned segundos);
 };
 void cambiarReloj(const Reloj* reloj);
+// The clock's milliseconds less all the time spent paused: it stands still
+// while the pause is on, so the logic owes no ticks for the paused time.
 Uint32 leerReloj();
 void esperarMs(Uint32 ms);
 void esperarSegundos(unsigned segundos);
+
+// Entry points for the desktop entry and for the web page's script, which
+// calls them by these C names (the web build exports them). Each takes
+// effect at the main loop's next pass.
+extern "C" {
+// Pause on (non-zero) or off: stops or restarts the clock of leerReloj and
+// pauses or resumes the music and the sounds. Asking for the state it is
+// already in does nothing. While paused the main loop runs no tick, keeps
+// the last frame with the pause mark, and still quits on Start or close.
+void ponerPausa(int activa);
+int enPausa();
+// Two players (non-zero): character 2 takes its four flags from the second
+// player's set (leerBotonSegundo) instead of the computer. Off at start.
+void ponerDosJugadores(int activo);
+int dosJugadores();
+// Toggles full screen with SDL_WM_ToggleFullScreen on the video surface.
+// 1 when the video driver did it; 0 where the driver cannot (the dummy
+// driver, a console one that is always full screen; on the web only from a
+// click or key, as browsers ask), which leaves the screen as it is and
+// prints "No se puede cambiar a pantalla completa".
+int alternarPantallaCompleta();
+}
 
 // Menu program that receives the process at exit; both are build settings.
 extern const char* const MENU_DIRECTORIO;

@@ -12,6 +12,9 @@
 #                 game runs and ends as usual
 #       salida-cerrada standard output read by `head -n 1`: the game plays on
 #                 after its reader has gone and ends as usual
+#       dos-jugadores --dos-jugadores: each player's keys move only their own
+#                 character; P freezes the screen under the pause mark and
+#                 Escape still quits from the pause
 # Exits 77 (skipped) where Xvfb, xdotool or ImageMagick is not installed.
 # Environment: TUMBLEON_EMULADOR, the emulator (quoted words) that runs a
 # cross-built game; TUMBLEON_GP2X=ON for the handheld configuration, which
@@ -22,6 +25,11 @@ set -uo pipefail
 modo=$1
 ejecutable=$2
 fuentes=$3
+
+if [ "$modo" = dos-jugadores ] && [ "${TUMBLEON_GP2X:-OFF}" = ON ]; then
+  echo "SKIPPED: two players on one keyboard is a desktop option; the handheld configuration has neither"
+  exit 77
+fi
 
 for programa in Xvfb xdpyinfo xdotool import compare convert; do
   if ! command -v "$programa" >/dev/null; then
@@ -88,12 +96,14 @@ export DISPLAY=":$numero"
 salida="$trabajo/salida.txt"
 inicio=$(date +%s.%N)
 eval "emulador=(${TUMBLEON_EMULADOR:-})"
+argumentos=()
+[ "$modo" = dos-jugadores ] && argumentos=(--dos-jugadores)
 if [ "$modo" = salida-cerrada ]; then
   (cd "$trabajo/juego" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
     exec "${emulador[@]}" "$orden" 2>"$trabajo/errores.txt" > >(head -n 1 >"$salida")) &
 else
-  (cd "$trabajo/juego" &&
-    SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec "${emulador[@]}" "$orden" >"$salida" 2>"$trabajo/errores.txt") &
+  (cd "$trabajo/juego" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+    exec "${emulador[@]}" "$orden" "${argumentos[@]}" >"$salida" 2>"$trabajo/errores.txt") &
 fi
 juego_pid=$!
 # The player's quit: Escape on a desktop, a quit signal where no keyboard is read.
@@ -234,6 +244,52 @@ salida-cerrada)
   esperar_fin 15
   [ "$estado" -eq 0 ] || falla "exit status $estado, expected 0 (141: killed by SIGPIPE)"
   diff -u <(echo "+ cargando: ima/fondo.bmp") "$salida" || falla "the reader did not get the first line"
+  ;;
+dos-jugadores)
+  esperar_linea "Frames per segon" 20 || falla "no frame-rate line within 20 s"
+  xdotool windowfocus --sync "$(ventana)" 2>/dev/null
+  # Where each character starts (x 100 and 540, feet on y 430): a character
+  # is there while that part of the court differs from the background.
+  sitio1=60x80+70+345
+  sitio2=60x80+510+345
+  ocupado() { [ "$(diferencia "$1" "$trabajo/juego/ima/fondo.bmp" "$2" | cut -d. -f1)" -ge 500 ]; }
+  sleep 0.5
+  captura "$trabajo/inicio.png"
+  ocupado "$trabajo/inicio.png" $sitio1 || falla "character 1 is not at its start"
+  ocupado "$trabajo/inicio.png" $sitio2 || falla "character 2 is not at its start (the computer moved it?)"
+  # D walks character 2 to the right wall; character 1 stays.
+  xdotool keydown d; sleep 1.2; xdotool keyup d
+  captura "$trabajo/d.png"
+  ocupado "$trabajo/d.png" $sitio2 && falla "D did not move character 2"
+  ocupado "$trabajo/d.png" $sitio1 || falla "D moved character 1"
+  # Left walks character 1 to the left wall.
+  xdotool keydown Left; sleep 1.2; xdotool keyup Left
+  captura "$trabajo/izquierda.png"
+  ocupado "$trabajo/izquierda.png" $sitio1 && falla "Left did not move character 1"
+  # A rally: character 1 serves the ball waiting over its side, character 2
+  # comes to meet it and jumps.
+  xdotool keydown Right; sleep 0.4; xdotool keyup Right
+  xdotool keydown Up; sleep 0.15; xdotool keydown x; sleep 0.3; xdotool keyup Up x
+  xdotool keydown a; sleep 0.5; xdotool keydown w; sleep 0.2
+  captura "$trabajo/peloteo.png"
+  xdotool keyup a w
+  # P: the screen stands still (the clouds too) under the pause mark.
+  xdotool key p
+  sleep 0.5
+  captura "$trabajo/pausa1.png"
+  sleep 1
+  captura "$trabajo/pausa2.png"
+  d=$(compare -metric AE "$trabajo/pausa1.png" "$trabajo/pausa2.png" null: 2>&1 | cut -d' ' -f1)
+  [ "${d%.*}" -eq 0 ] || falla "the screen changed while paused ($d pixels)"
+  d=$(diferencia "$trabajo/pausa1.png" "$trabajo/juego/ima/fondo.bmp" 200x60+220+215)
+  [ "${d%.*}" -ge 6000 ] || falla "no pause mark in the middle ($d pixels differ from the court)"
+  grep -qF "+ cargando: ima/pausa.bmp" "$salida" || falla "the pause mark was not loaded"
+  xdotool key Escape
+  esperar_fin 15
+  [ "$estado" -eq 0 ] || falla "exit status $estado, expected 0"
+  [ "$(tail -1 "$salida")" = "Terminado el programa" ] || falla "the last line is not 'Terminado el programa'"
+  cp "$trabajo/peloteo.png" "${CAPTURA_PELOTEO:-/dev/null}" 2>/dev/null
+  cp "$trabajo/pausa1.png" "${CAPTURA_PAUSA:-/dev/null}" 2>/dev/null
   ;;
 *)
   echo "unknown mode $modo"; exit 2 ;;

@@ -501,6 +501,20 @@ Lienzo icono(int lado) {
     return l;
 }
 
+// Marca de pausa: se pone sobre el último cuadro mientras el juego está parado.
+Imagen marcaPausa() {
+    Lienzo l(260, 100);
+    Forma panel = rectRedondeado({130, 50}, {122, 42}, 22);
+    l.conBorde(panel, degradadoY(rgb(55, 75, 140), rgb(25, 35, 80), 8, 92), rgb(245, 248, 255), 3.5f);
+    l.pintar(intersecar(engordar(panel, -6), semiplano({0, 34}, {0, 1})), rgb(255, 255, 255, 0.15f));
+    for (float x : {36.0f, 56.0f})  // el símbolo de pausa: dos barras
+        l.conBorde(rectRedondeado({x, 45}, {6, 19}, 3), rgb(255, 255, 255), rgb(20, 25, 60), 2);
+    escribir(l, "Pausa", 150, 60, estiloTitulo(42, 28, 60, rgb(255, 255, 255), rgb(200, 225, 255), rgb(20, 25, 60), 4));
+    EstiloTexto pie = estiloTitulo(15, 70, 84, rgb(230, 238, 255), rgb(200, 215, 245), rgb(20, 25, 60), 0);
+    escribir(l, "P para seguir", 150, 83, pie);
+    return cuantizar(l, true);
+}
+
 }  // namespace
 
 std::vector<Recurso> generarImagenes() {
@@ -517,6 +531,7 @@ std::vector<Recurso> generarImagenes() {
         {"fin.bmp", fin(), 1},
         {"win.bmp", cartel(true), 1},
         {"lose.bmp", cartel(false), 1},
+        {"pausa.bmp", marcaPausa(), 1},
     };
 }
 
