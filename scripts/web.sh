@@ -14,7 +14,7 @@ raiz=$(cd "$(dirname "$0")/.." && pwd)
 modo=${1:-servir}
 case $modo in servir | --probar | --medir) ;; *) echo "usage: $0 [--probar | --medir]" >&2; exit 2 ;; esac
 
-paquetes=(emscripten python3 cmake make googletest)
+paquetes=(emscripten python3 cmake make googletest glibc-source g++)
 # node and npm may come from elsewhere than Debian (with npm inside node's).
 command -v node >/dev/null || paquetes+=(nodejs)
 command -v npm >/dev/null || paquetes+=(npm)
