@@ -126,5 +126,25 @@ function(tumbleon_web_programas)
   set_property(TARGET tumbleon_tests_web APPEND PROPERTY LINK_DEPENDS ${TUMBLEON_WEB}/nodo.js)
   add_test(NAME grabacion_web COMMAND node $<TARGET_FILE:tumbleon_tests_web>)
   set_tests_properties(grabacion_web PROPERTIES TIMEOUT 300)
+
+  # The match runner (tools/partida) for node, and a long match played by it
+  # and by the desktop's runner (TUMBLEON_PARTIDA_ESCRITORIO, which
+  # scripts/web.sh builds in build/): same seed, same report, same
+  # fingerprint of the world to the last bit.
+  add_executable(tumbleon_partida_web
+    ${CMAKE_SOURCE_DIR}/tools/partida/main.cpp ${CMAKE_SOURCE_DIR}/tools/partida/partida.cpp)
+  target_link_libraries(tumbleon_partida_web PRIVATE tumbleon_core)
+  target_link_options(tumbleon_partida_web PRIVATE
+    -sENVIRONMENT=node
+    -sEXIT_RUNTIME=1
+    -lnodefs.js
+    "SHELL:--pre-js ${CMAKE_BINARY_DIR}/fuentes.js"
+    "SHELL:--pre-js ${TUMBLEON_WEB}/nodo.js")
+  set_property(TARGET tumbleon_partida_web APPEND PROPERTY LINK_DEPENDS ${TUMBLEON_WEB}/nodo.js)
+  if(TUMBLEON_PARTIDA_ESCRITORIO)
+    add_test(NAME partida_web COMMAND ${CMAKE_SOURCE_DIR}/tests/web/partida.sh
+      ${TUMBLEON_PARTIDA_ESCRITORIO} $<TARGET_FILE:tumbleon_partida_web> ${CMAKE_SOURCE_DIR})
+    set_tests_properties(partida_web PROPERTIES TIMEOUT 900)
+  endif()
 endfunction()
 cmake_language(DEFER CALL tumbleon_web_programas)
