@@ -124,8 +124,10 @@ function(tumbleon_web_programas)
     "SHELL:--pre-js ${CMAKE_BINARY_DIR}/fuentes.js"
     "SHELL:--pre-js ${TUMBLEON_WEB}/nodo.js")
   set_property(TARGET tumbleon_tests_web APPEND PROPERTY LINK_DEPENDS ${TUMBLEON_WEB}/nodo.js)
-  add_test(NAME grabacion_web COMMAND node $<TARGET_FILE:tumbleon_tests_web>)
+  add_test(NAME grabacion_web COMMAND node $<TARGET_FILE:tumbleon_tests_web> --gtest_filter=Grabacion.*)
   set_tests_properties(grabacion_web PROPERTIES TIMEOUT 300)
+  add_test(NAME mates_web COMMAND node $<TARGET_FILE:tumbleon_tests_web> --gtest_filter=MatesComoEnElEscritorio.*)
+  set_tests_properties(mates_web PROPERTIES TIMEOUT 300)
 
   # The match runner (tools/partida) for node, and a long match played by it
   # and by the desktop's runner (TUMBLEON_PARTIDA_ESCRITORIO, which
