@@ -3,9 +3,11 @@
 # chromium; playwright-core from npm for the tests), builds the page into
 # build-web/ and serves it at http://127.0.0.1:8000/ (Ctrl-C stops it).
 #   web.sh            build and serve
-#   web.sh --probar   build and test, no server left running (CI): the
-#                     recorded minute of play in node, then the page in
-#                     headless Chromium (screenshots in build-web/capturas)
+#   web.sh --probar   build and test, no server left running (CI): in node
+#                     the recorded minute of play, the maths functions and
+#                     long matches against the desktop build's (built in
+#                     build/), then the page in headless Chromium
+#                     (screenshots in build-web/capturas)
 #   web.sh --medir    as --probar, and measures: download sizes, load time,
 #                     frames per second and CPU share, the desktop game
 #                     under Xvfb beside it (see docs/web.md)
@@ -14,17 +16,26 @@ raiz=$(cd "$(dirname "$0")/.." && pwd)
 modo=${1:-servir}
 case $modo in servir | --probar | --medir) ;; *) echo "usage: $0 [--probar | --medir]" >&2; exit 2 ;; esac
 
-paquetes=(emscripten python3 cmake make googletest)
+paquetes=(emscripten python3 cmake make googletest glibc-source g++)
 # node and npm may come from elsewhere than Debian (with npm inside node's).
 command -v node >/dev/null || paquetes+=(nodejs)
 command -v npm >/dev/null || paquetes+=(npm)
 [ "$modo" = servir ] || paquetes+=(chromium imagemagick)
 "$raiz/scripts/dependencias.sh" "${paquetes[@]}"
-[ "$modo" = --medir ] && "$raiz/scripts/dependencias.sh"
+ajustes=()
+if [ "$modo" != servir ]; then
+  # The desktop's match runner, which the long matches in node are compared
+  # with (tests/web/partida.sh): built in build/ as scripts/probar.sh does.
+  "$raiz/scripts/dependencias.sh"
+  [ -f "$raiz/build/CMakeCache.txt" ] ||
+    cmake -S "$raiz" -B "$raiz/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$raiz/build" -j"$(nproc)" --target partida
+  ajustes+=("-DTUMBLEON_PARTIDA_ESCRITORIO=$raiz/build/tools/partida/partida")
+fi
 
 # Debian's emscripten finds its JavaScript parser through this.
 export NODE_PATH=/usr/share/nodejs
-emcmake cmake -S "$raiz" -B "$raiz/build-web" -DCMAKE_BUILD_TYPE=Release >/dev/null
+emcmake cmake -S "$raiz" -B "$raiz/build-web" -DCMAKE_BUILD_TYPE=Release "${ajustes[@]}" >/dev/null
 cmake --build "$raiz/build-web" -j"$(nproc)"
 
 if [ "$modo" = servir ]; then
@@ -33,7 +44,8 @@ if [ "$modo" = servir ]; then
   exec python3 -m http.server 8000 --bind 127.0.0.1
 fi
 
-# The recorded minute of play, in node.
+# In node: the recorded minute of play, the maths functions against the
+# desktop's, long matches against the desktop's runner.
 (cd "$raiz/build-web" && ctest --output-on-failure)
 
 # The page, served on a free port for the browser test.

@@ -97,6 +97,10 @@ TEST_F(Grabacion, LaPartidaSeJuegaIgualQueLaGrabada)
 
 // ---- the same minute drawn, frame by frame ------------------------------
 
+// Desktop SDL only: the browser's SDL has neither run-length encoding nor
+// the format's colour key and alpha fields.
+#ifndef __EMSCRIPTEN__
+
 // The keyed pictures are run-length encoded by SDL (cargarImagen asks for
 // it), which must draw exactly what the plain colour-keyed blit draws. The
 // minute is drawn twice, once with the pictures as loaded and once with every
@@ -215,5 +219,6 @@ TEST_P(MinutoDibujado, ConYSinCodificacionRleCadaCuadroTieneLosMismosPixeles)
 
 INSTANTIATE_TEST_SUITE_P(Profundidades, MinutoDibujado, ::testing::Values(16, 32),
                          [](const ::testing::TestParamInfo<int>& i) { return std::to_string(i.param) + "bits"; });
+#endif
 
 } // namespace

@@ -9,7 +9,10 @@
 
 #include "partida.h"
 
+#include "grafica/nube.h"
 #include "grafica/puntaje.h"
+#include "pelota/pelota.h"
+#include "personaje/personaje.h"
 
 #include <cerrno>
 #include <chrono>
@@ -31,6 +34,38 @@ void uso(FILE* salida)
           "  --dibujar      dibuja un cuadro (dibujarJuego) despues de cada tic\n"
           "  --sonido       abre el audio (dummy) para que los sonidos carguen y suenen\n",
           salida);
+}
+
+// A fingerprint of the world at the end of the match: the ball's state with
+// its floats as exact bits, both characters, the score and the clouds. Two
+// builds that play the same match print the same value only if they agree
+// to the last bit (scripts/web.sh compares the desktop's with the browser's).
+unsigned long long huellaDelMundo(const Juego& j)
+{
+    unsigned long long h = 1469598103934665603ull;
+    auto mezclar = [&h](uint32_t v) { h = (h ^ v) * 0x100000001b3ull; };
+    auto mezclarFloat = [&mezclar](float f) {
+        uint32_t u;
+        memcpy(&u, &f, sizeof u);
+        mezclar(u);
+    };
+    const Pelota& b = *j.pelota;
+    mezclar(static_cast<uint32_t>(b.estado));
+    for (float f : {b.x, b.y, b.vx, b.vy, b.angulo, b.velocidad, b.giro}) {
+        mezclarFloat(f);
+    }
+    mezclar(static_cast<uint32_t>(b.tiempo));
+    for (const Personaje* p : {j.personaje1, j.personaje2}) {
+        for (int v : {p->estado, p->x, p->y, p->cuadro, p->pose}) {
+            mezclar(static_cast<uint32_t>(v));
+        }
+    }
+    mezclar(static_cast<uint32_t>(j.puntaje->puntos1));
+    mezclar(static_cast<uint32_t>(j.puntaje->puntos2));
+    for (const Nube* n : j.nubes) {
+        mezclar(static_cast<uint32_t>(n->x));
+    }
+    return h;
 }
 
 // The signal that asked the match to stop; 0 while none has.
@@ -120,6 +155,7 @@ int main(int argc, char** argv)
     const double segundos = std::chrono::duration<double>(fin - inicio).count();
     const int puntosSet1 = partida.juego.puntaje->puntos1;
     const int puntosSet2 = partida.juego.puntaje->puntos2;
+    const unsigned long long huella = huellaDelMundo(partida.juego);
     terminarPartida(&partida);
 
     fprintf(informe, "semilla: %u\n", opciones.semilla);
@@ -132,6 +168,7 @@ int main(int argc, char** argv)
     fprintf(informe, "set en juego: %d - %d\n", puntosSet1, puntosSet2);
     fprintf(informe, "toques: %lld\n", partida.toques);
     fprintf(informe, "saques: %lld\n", partida.saques);
+    fprintf(informe, "huella: %016llx\n", huella);
     if (senalRecibida != 0) {
         fprintf(informe, "interrumpida: %d\n", static_cast<int>(senalRecibida));
     }

@@ -90,6 +90,13 @@
     }
   };
 
+  // The game's sounds become <audio> elements when no Web Audio is there:
+  // silent ones (the match runner loads them).
+  globalThis.Audio = function () {
+    this.play = nada;
+    this.pause = nada;
+  };
+
   // Node's own fetch takes no file names: the program is read from disk.
   globalThis.fetch = undefined;
 
