@@ -63,29 +63,7 @@ limpiar() {
 trap limpiar EXIT
 mkdir -p "$tmp/casa"
 
-libre() {
-    [[ ! -e /tmp/.X$1-lock && ! -e /tmp/.X11-unix/X$1 ]] && ! grep -q "/tmp/.X11-unix/X$1\$" /proc/net/unix
-}
-# arrancar_x DEPTH: a private X server, 800x600 (the widest of the programs).
-arrancar_x() {
-    for n in $(seq $((100 + RANDOM % 400)) 600); do
-        libre "$n" || continue
-        Xvfb ":$n" -screen 0 "800x600x$1" -nolisten tcp -noreset >"$tmp/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        export DISPLAY=":$n"
-        for _ in $(seq 50); do
-            kill -0 "$xvfb_pid" 2>/dev/null || break
-            xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
-            sleep 0.1
-        done
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-        xvfb_pid=""
-    done
-    echo "comparar: Xvfb no arrancó" >&2
-    cat "$tmp/xvfb.log" >&2
-    exit 1
-}
+source "$raiz/bench/xvfb.sh"
 tecla() { xdotool keydown "$1"; sleep 0.2; xdotool keyup "$1"; }
 jiffies() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 cuadros() { od -An -tu8 -N8 "$tmp/cuadros" | tr -d ' '; }
@@ -143,7 +121,7 @@ medir() {
 
 echo "programa bits ronda cpu% cuadros/s ms_cpu/cuadro pico_MB pss_anon_MB"
 for profundidad in $profundidades; do
-    arrancar_x "$profundidad"
+    arrancar_x "800x600x$profundidad"  # the widest of the programs
     for ronda in $(seq "$rondas"); do
         for programa in "${programas[@]}"; do
             medir "$programa" "$profundidad" "$ronda"
