@@ -16,7 +16,8 @@ target_link_options(PkgConfig::SDL INTERFACE
   -sASYNCIFY                 # the game's blocking loop and waits run as they are
   -sASYNCIFY_STACK_SIZE=65536
   -sSTB_IMAGE=1              # pictures are decoded from memory, as the game reads them
-  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_stbi_load_from_memory','_stbi_load','_stbi_image_free']"
+  # The page's script calls the pause and the two-player switch by these C names.
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_stbi_load_from_memory','_stbi_load','_stbi_image_free','_ponerPausa','_enPausa','_ponerDosJugadores','_dosJugadores']"
   -sALLOW_MEMORY_GROWTH=1)
 
 # The browser's stand-ins for what its SDL lacks; linked into every web
@@ -91,7 +92,7 @@ function(tumbleon_web_programas)
     -sMINIFY_HTML=0
     -sINVOKE_RUN=0            # the page starts the game on the first key or tap
     -sEXIT_RUNTIME=0
-    "-sEXPORTED_RUNTIME_METHODS=['callMain']")
+    "-sEXPORTED_RUNTIME_METHODS=['callMain','cwrap']")
   set_property(TARGET tumbleon_pagina APPEND PROPERTY LINK_DEPENDS
     ${TUMBLEON_WEB}/pagina.html ${TUMBLEON_WEB}/pre.js)
 
@@ -105,7 +106,7 @@ function(tumbleon_web_programas)
     ${CMAKE_SOURCE_DIR}/tests/web/test_mates.cpp)
   target_link_libraries(tumbleon_tests_web PRIVATE tumbleon_core gtest gtest_main)
   target_compile_definitions(tumbleon_tests_web PRIVATE
-    TUMBLEON_FUENTES="${CMAKE_SOURCE_DIR}" TUMBLEON_EJECUTABLE=""
+    TUMBLEON_FUENTES="${CMAKE_SOURCE_DIR}" TUMBLEON_EJECUTABLE="" TUMBLEON_EMULADOR=""
     TUMBLEON_MATES="${CMAKE_BINARY_DIR}/mates_escritorio.bin")
   find_program(TUMBLEON_CXX_ESCRITORIO NAMES c++ g++ NO_CMAKE_FIND_ROOT_PATH REQUIRED)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/mates_escritorio.bin

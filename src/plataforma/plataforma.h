@@ -85,8 +85,9 @@ void esperarMs(Uint32 ms);
 void esperarSegundos(unsigned segundos);
 
 // Entry points for the desktop entry and for the web page's script, which
-// calls them by these C names (the web build exports them). Each takes
-// effect at the main loop's next pass.
+// calls them by these C names (the web build exports them, all but the full
+// screen: the page puts its own element in full screen). Each takes effect
+// at the main loop's next pass.
 extern "C" {
 // Pause on (non-zero) or off: stops or restarts the clock of leerReloj and
 // pauses or resumes the music and the sounds. Asking for the state it is
@@ -100,9 +101,9 @@ void ponerDosJugadores(int activo);
 int dosJugadores();
 // Toggles full screen with SDL_WM_ToggleFullScreen on the video surface.
 // 1 when the video driver did it; 0 where the driver cannot (the dummy
-// driver, a console one that is always full screen; on the web only from a
-// click or key, as browsers ask), which leaves the screen as it is and
-// prints "No se puede cambiar a pantalla completa".
+// driver, a console one that is always full screen), which leaves the
+// screen as it is and prints "No se puede cambiar a pantalla completa". The
+// web page keeps F11 and Alt+Enter from the game.
 int alternarPantallaCompleta();
 }
 

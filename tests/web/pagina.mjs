@@ -22,6 +22,7 @@ const ANCHO = 640, ALTO = 480;
 const imagen = (nombre) => execFileSync('convert', [join(fuentes, 'ima', nombre), '-depth', '8', 'rgb:-'],
   { maxBuffer: 4 << 20 });
 const INICIO = imagen('inicio.bmp'), FONDO = imagen('fondo.bmp'), FIN = imagen('fin.bmp');
+const PAUSA = imagen('pausa.bmp');
 
 // Pixels of a region (w, h, x, y) that differ between two RGB pictures by
 // more than 4 % (ImageMagick's -fuzz measure), as the X window test counts.
@@ -42,21 +43,41 @@ const SUELO = [640, 40, 0, 440];        // the floor below the characters' feet
 const TODO = [640, 480, 0, 0];
 const SOBRE_EL_SUELO = 410;  // lowest orange pixel of character 1 standing: 417 (its shoes are red)
 
-// Character 1 on screen: the pixels of its orange body that are not the
-// background's, as centre x and lowest y; null when none shows.
-function personaje1(rgb) {
+// A character on screen: the pixels of its body's colour (`cuerpo`) that are
+// not the background's, as centre x and lowest y; null when none shows.
+function personaje(rgb, cuerpo) {
   let n = 0, sx = 0, abajo = -1;
   for (let y = 0; y < ALTO; y++) {
     for (let x = 0; x < ANCHO; x++) {
       const i = (y * ANCHO + x) * 3;
       const [r, g, b] = [rgb[i], rgb[i + 1], rgb[i + 2]];
       const fondo = Math.abs(r - FONDO[i]) + Math.abs(g - FONDO[i + 1]) + Math.abs(b - FONDO[i + 2]);
-      if (fondo > 60 && r >= 235 && g >= 150 && g <= 195 && b <= 110) {
+      if (fondo > 60 && cuerpo(r, g, b)) {
         n++; sx += x; abajo = Math.max(abajo, y);
       }
     }
   }
   return n < 300 ? null : { x: sx / n, abajo, pixeles: n };
+}
+const personaje1 = (rgb) => personaje(rgb, (r, g, b) => r >= 235 && g >= 150 && g <= 195 && b <= 110);  // orange
+const personaje2 = (rgb) => personaje(rgb, (r, g, b) => r >= 70 && r <= 150 && g >= 170 && b <= 110);   // green
+
+// Pixels of the pause mark (ima/pausa.bmp, centred, its magenta keyed out)
+// that the canvas does not show.
+const PAUSA_ANCHO = 260, PAUSA_ALTO = 100;
+function faltaMarca(rgb) {
+  const x0 = (ANCHO - PAUSA_ANCHO) / 2, y0 = (ALTO - PAUSA_ALTO) / 2;
+  const limite = (0.04 * 255) ** 2 * 3;
+  let n = 0;
+  for (let y = 0; y < PAUSA_ALTO; y++) {
+    for (let x = 0; x < PAUSA_ANCHO; x++) {
+      const m = (y * PAUSA_ANCHO + x) * 3, i = ((y0 + y) * ANCHO + x0 + x) * 3;
+      if (PAUSA[m] === 255 && PAUSA[m + 1] === 0 && PAUSA[m + 2] === 255) continue;
+      const d = (rgb[i] - PAUSA[m]) ** 2 + (rgb[i + 1] - PAUSA[m + 1]) ** 2 + (rgb[i + 2] - PAUSA[m + 2]) ** 2;
+      if (d > limite) n++;
+    }
+  }
+  return n;
 }
 
 let pasadas = 0, fallos = 0;
@@ -127,6 +148,8 @@ try {
   const escritorio = await navegador.newContext({ viewport: { width: 1024, height: 800 } });
   const pagina = await escritorio.newPage();
   vigilar(pagina, 'desktop');
+  const mensajes = [];
+  pagina.on('console', (m) => mensajes.push(m.text()));
   const fps = [];
   pagina.on('console', (m) => {
     const f = /^Frames per segon: (\d+)$/.exec(m.text());
@@ -157,12 +180,25 @@ try {
   await pagina.click('#silencio');
   await pagina.waitForTimeout(200);
   comprobar(mudo === 'suspended' && (await sonido()) === 'running', `Mute stops the sound and gives it back (${mudo})`);
-  await pagina.click('#pantallaCompleta');
+  // Full screen: the button and Alt+Enter put the page's game on the whole
+  // screen and take it back; F11 is left to the browser. The game's own
+  // toggle sees none of them (it would say it cannot, or take the bare canvas).
+  for (const [como, pulsar] of [
+    ['Fullscreen', () => pagina.click('#pantallaCompleta')],
+    ['Alt+Enter', () => pagina.keyboard.press('Alt+Enter')]
+  ]) {
+    await pulsar();
+    await pagina.waitForTimeout(300);
+    comprobar(await pagina.evaluate(() => document.fullscreenElement?.id === 'escena'), `${como} puts the game on the whole screen`);
+    await pulsar();
+    await pagina.waitForTimeout(300);
+    comprobar(await pagina.evaluate(() => document.fullscreenElement === null), `${como} again leaves it`);
+  }
+  await pagina.keyboard.press('F11');
   await pagina.waitForTimeout(300);
-  comprobar(await pagina.evaluate(() => document.fullscreenElement?.id === 'escena'), 'Fullscreen puts the game on the whole screen');
-  await pagina.click('#pantallaCompleta');
-  await pagina.waitForTimeout(300);
-  comprobar(await pagina.evaluate(() => document.fullscreenElement === null), 'Fullscreen again leaves it');
+  comprobar(!mensajes.some((m) => /pantalla completa/.test(m)) && (await pagina.evaluate(() => document.fullscreenElement === null)),
+    'F11 and Alt+Enter do not reach the game');
+  comprobar(esCancha(await lienzo(pagina)), 'the game plays on after them (Enter alone would quit)');
 
   const antes = personaje1(await lienzo(pagina, 'antes.png'));
   comprobar(antes !== null && antes.abajo >= SOBRE_EL_SUELO, `character 1 stands on the floor (${JSON.stringify(antes)})`);
@@ -179,6 +215,81 @@ try {
   await pagina.keyboard.up('x');
   await pagina.keyboard.up('ArrowUp');
   comprobar(antes && salto && salto.abajo <= antes.abajo - 20, `Up lifts character 1 off the ground (lowest pixel at y ${salto?.abajo})`);
+
+  // Pause: the page hidden, the window without the focus, and P. The frame
+  // stands still under the pause mark and the music stops; back (or P
+  // again), the frames move and the music plays.
+  const musica = () => pagina.evaluate(() => {
+    const m = window.SDL && SDL.music && SDL.music.audio;
+    return m ? (m.paused ? 'paused' : 'playing') : 'none';
+  });
+  const ocultar = (oculta) => pagina.evaluate((oculta) => {
+    Object.defineProperty(document, 'hidden', { value: oculta, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: oculta ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, oculta);
+  const desenfocar = (fuera) => pagina.evaluate((fuera) => {
+    Object.defineProperty(document, 'hasFocus', { value: () => !fuera, configurable: true });
+    window.dispatchEvent(new Event(fuera ? 'blur' : 'focus'));
+  }, fuera);
+  // Two pictures a second apart: the same, and the mark on them.
+  async function parado(captura) {
+    await pagina.waitForTimeout(300);
+    const a = await lienzo(pagina, captura);
+    await pagina.waitForTimeout(1000);
+    const cambiados = diferencia(a, await lienzo(pagina), TODO);
+    return { quieto: cambiados === 0, cambiados, falta: faltaMarca(a) };
+  }
+  async function enMarcha() {
+    const a = await lienzo(pagina);
+    await pagina.waitForTimeout(500);
+    return diferencia(a, await lienzo(pagina), TODO) > 0;
+  }
+  const marcaEntera = PAUSA.length / 3 / 50;  // up to 2 % of the mark's pixels may be off
+  comprobar(await musica() === 'playing', 'the music plays before any pause');
+  for (const [como, parar, seguir, captura] of [
+    ['the page hidden', () => ocultar(true), () => ocultar(false), 'pausa-oculta.png'],
+    ['the window losing the focus', () => desenfocar(true), () => desenfocar(false), 'pausa-foco.png'],
+    ['P', () => pagina.keyboard.press('p'), () => pagina.keyboard.press('p'), 'pausa-p.png']
+  ]) {
+    await parar();
+    const p = await parado(captura);
+    comprobar(p.quieto && p.falta <= marcaEntera,
+      `${como} pauses: the frame stands still under the pause mark (${p.cambiados} pixels changed in 1 s, ${p.falta} of the mark missing)`);
+    const parada = await musica();
+    await seguir();
+    await pagina.waitForTimeout(200);
+    comprobar(parada === 'paused' && await musica() === 'playing', `${como}: the music stops and plays again (${parada})`);
+    comprobar(await enMarcha(), `${como}: back, the game goes on`);
+  }
+  // A pause of the player's own outlasts the page hidden and shown again.
+  await pagina.keyboard.press('p');
+  await ocultar(true);
+  await ocultar(false);
+  await desenfocar(true);
+  await desenfocar(false);
+  const propia = await parado();
+  comprobar(propia.quieto && propia.falta <= marcaEntera, 'a pause made with P stays when the page comes back');
+  await pagina.keyboard.press('p');
+  comprobar(await enMarcha(), 'P ends it');
+
+  // Two players: with the switch on, A and D walk character 2 and
+  // character 1 stays where it is.
+  await pagina.click('#dosJugadores');
+  comprobar(await pagina.isVisible('#leyenda th:text("Player 2")') && await pagina.isVisible('#leyenda kbd:text("D")'),
+    'the "2 players" switch shows the second player\'s keys');
+  await pagina.waitForTimeout(800);  // character 2 lands, if the computer had it jump
+  for (const [tecla, sentido, texto] of [['a', -1, 'left'], ['d', 1, 'right']]) {
+    const rgb0 = await lienzo(pagina);
+    await pagina.keyboard.down(tecla);
+    await pagina.waitForTimeout(600);
+    await pagina.keyboard.up(tecla);
+    const rgb1 = await lienzo(pagina, `dos-${tecla}.png`);
+    const [a2, b2, a1, b1] = [personaje2(rgb0), personaje2(rgb1), personaje1(rgb0), personaje1(rgb1)];
+    comprobar(a2 && b2 && (b2.x - a2.x) * sentido >= 30 && a1 && b1 && Math.abs(b1.x - a1.x) < 2,
+      `holding ${tecla.toUpperCase()} walks character 2 ${texto} (${a2?.x} -> ${b2?.x}), character 1 stays (${a1?.x} -> ${b1?.x})`);
+  }
+  await pagina.screenshot({ path: join(capturas, 'dos-jugadores-pagina.png') });
 
   if (medir) {
     // Play on for a while: frames per second from the game's own count, and
@@ -239,6 +350,10 @@ try {
   comprobar(quieto && arriba && arriba.abajo <= quieto.abajo - 20, `the on-screen Jump lifts character 1 (lowest pixel at y ${arriba?.abajo})`);
   await telefono.waitForTimeout(100);
   await pulsar('golpe', 100, 'movil-golpe.png');
+  await telefono.tap('#dosJugadores');
+  comprobar(await telefono.isVisible('text=The on-screen buttons are player 1\'s.') && await telefono.isVisible('#leyenda kbd:text("D")'),
+    'with two players a touch screen shows whose the on-screen buttons are, and the second player\'s keys');
+  await telefono.screenshot({ path: join(capturas, 'movil-dos-pagina.png') });
   await movil.close();
 } finally {
   await navegador.close();
