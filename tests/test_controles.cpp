@@ -25,6 +25,15 @@ std::string flags(const Entrada entrada, int desde)
 
 // ---------------------------------------------------------------- the pad
 
+// A case's name: its place in the table and the flags it expects. The
+// default name would print the case's bytes, a heap address among them,
+// which differs between ctest's listing of the tests and their run.
+template <typename Info>
+std::string nombreDelCaso(const Info& info)
+{
+    return "caso" + std::to_string(info.index) + "_" + info.param.esperado;
+}
+
 #ifndef TUMBLEON_GP2X
 // Desktop keys stand for the handheld's buttons; flags 0-3 are left, right,
 // jump and strike. leerMando fills those four only.
@@ -56,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Controles, ControlesMando,
                       CasoMando{{SDLK_x}, "0001"}, CasoMando{{SDLK_LCTRL}, "0001"},
                       CasoMando{{SDLK_LEFT, SDLK_RIGHT}, "1100"},
                       CasoMando{{SDLK_DOWN, SDLK_z, SDLK_ESCAPE}, "0000"},  // not game keys
-                      CasoMando{{SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_x}, "1111"}));
+                      CasoMando{{SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_x}, "1111"}),
+    nombreDelCaso<::testing::TestParamInfo<CasoMando>>);
 #else
 // The handheld's own buttons: the stick's three left and three right
 // positions, Y to jump, A to strike; nothing else plays.
@@ -91,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(Controles, ControlesBotones,
                       CasoBotones{{BOTON_Y}, "0010"}, CasoBotones{{BOTON_A}, "0001"},
                       CasoBotones{{BOTON_ARRIBA, BOTON_ABAJO, BOTON_B, BOTON_X, BOTON_START, BOTON_L,
                                    BOTON_R, BOTON_SELECT, BOTON_CLICK}, "0000"},
-                      CasoBotones{{BOTON_IZQUIERDA, BOTON_DERECHA, BOTON_Y, BOTON_A}, "1111"}));
+                      CasoBotones{{BOTON_IZQUIERDA, BOTON_DERECHA, BOTON_Y, BOTON_A}, "1111"}),
+    nombreDelCaso<::testing::TestParamInfo<CasoBotones>>);
 #endif
 
 // ---------------------------------------------------------------- the opponent
@@ -271,7 +282,8 @@ INSTANTIATE_TEST_SUITE_P(Controles, ControlesSegundoMando,
     ::testing::Values(CasoMando{{}, "0000"}, CasoMando{{SDLK_a}, "1000"}, CasoMando{{SDLK_d}, "0100"},
                       CasoMando{{SDLK_w}, "0010"}, CasoMando{{SDLK_s}, "0001"},
                       CasoMando{{SDLK_a, SDLK_d, SDLK_w, SDLK_s}, "1111"},
-                      CasoMando{{SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_x, SDLK_SPACE, SDLK_LCTRL}, "0000"}));
+                      CasoMando{{SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_x, SDLK_SPACE, SDLK_LCTRL}, "0000"}),
+    nombreDelCaso<::testing::TestParamInfo<CasoMando>>);
 
 // One tick with the ball over the person's half and character 2 right of
 // its waiting zone: the computer walks it left; two players move each their

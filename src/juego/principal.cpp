@@ -15,11 +15,13 @@
 #include <malloc.h>
 #endif
 
+#ifdef __GLIBC__
 namespace {
 // Blocks of this size and more (a picture, the file it is read from) get
 // memory of their own from the system and give it back when released, bytes.
 constexpr int UMBRAL_MEMORIA_PROPIA = 128 * 1024;
 } // namespace
+#endif
 
 int leerArgumentos(int argc, char* const argv[])
 {
