@@ -65,7 +65,7 @@ function(tumbleon_web_programas)
     ${CMAKE_SOURCE_DIR}/tests/mates/test_mates.cpp)
   target_link_libraries(tumbleon_tests_web PRIVATE tumbleon_core gtest gtest_main)
   target_compile_definitions(tumbleon_tests_web PRIVATE
-    TUMBLEON_FUENTES="${CMAKE_SOURCE_DIR}" TUMBLEON_EJECUTABLE=""
+    TUMBLEON_FUENTES="${CMAKE_SOURCE_DIR}" TUMBLEON_EJECUTABLE="" TUMBLEON_EMULADOR=""
     TUMBLEON_MATES="${TUMBLEON_MATES_TABLA}")
   add_dependencies(tumbleon_tests_web mates_escritorio)
   target_link_options(tumbleon_tests_web PRIVATE
