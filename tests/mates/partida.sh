@@ -25,8 +25,10 @@ informe() { grep -E '^[a-z ]+: ' | grep -v -e '^segundos:' -e '^tics por segundo
 fallos=0
 for p in $partidas; do
   semilla=${p%%:*} tics=${p#*:}
-  a=$("$escritorio" --carpeta "$carpeta" --semilla "$semilla" --tics "$tics" 2>/dev/null | informe)
-  b=$("${otra[@]}" --carpeta "$carpeta" --semilla "$semilla" --tics "$tics" 2>/dev/null | informe)
+  # A runner that fails or prints no report leaves its side empty: the
+  # comparison below says so.
+  a=$("$escritorio" --carpeta "$carpeta" --semilla "$semilla" --tics "$tics" 2>/dev/null | informe) || true
+  b=$("${otra[@]}" --carpeta "$carpeta" --semilla "$semilla" --tics "$tics" 2>/dev/null | informe) || true
   grep -q '^huella: ' <<<"$a" || { echo "seed $semilla: the desktop runner gave no report"; fallos=1; continue; }
   if [ "$a" = "$b" ]; then
     echo "seed $semilla, $tics ticks: the same ($(grep -e '^toques' -e '^huella' <<<"$a" | tr '\n' ' '))"
