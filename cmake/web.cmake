@@ -26,50 +26,10 @@ add_library(tumbleon_web OBJECT ${TUMBLEON_WEB}/sdl_web.cpp ${TUMBLEON_WEB}/azar
 target_include_directories(tumbleon_web PRIVATE ${EMSCRIPTEN_SYSROOT}/include/SDL)
 target_link_libraries(PkgConfig::SDL INTERFACE $<TARGET_OBJECTS:tumbleon_web>)
 
-# The desktop C library's atan, sin, cos and cosf, compiled from its own
-# sources (Debian's glibc-source) into every web program: the browser's C
-# library gives other last bits for some of the game's arguments. Only the
-# files they need are taken from the archive, at build time, into glibc/;
-# libm/internos.h stands in for the library's internal headers. These
-# objects come before the C library on the link line, so their definitions
-# are the ones used.
-enable_language(C)
-file(GLOB TUMBLEON_GLIBC_ARCHIVO /usr/src/glibc/glibc-*.tar.xz)
-if(NOT TUMBLEON_GLIBC_ARCHIVO)
-  message(FATAL_ERROR "/usr/src/glibc/glibc-*.tar.xz is missing: apt-get install glibc-source")
-endif()
-list(GET TUMBLEON_GLIBC_ARCHIVO 0 TUMBLEON_GLIBC_ARCHIVO)
-get_filename_component(glibc_version ${TUMBLEON_GLIBC_ARCHIVO} NAME)
-string(REGEX REPLACE "\\.tar\\.xz$" "" glibc_version ${glibc_version})
-set(glibc ${CMAKE_BINARY_DIR}/glibc)
-set(glibc_miembros
-  dbl-64/s_atan.c dbl-64/atnat.h dbl-64/uatan.tbl
-  dbl-64/s_sin.c dbl-64/usncs.h dbl-64/sincostab.c dbl-64/branred.c dbl-64/branred.h
-  dbl-64/dla.h dbl-64/mydefs.h
-  flt-32/s_cosf.c flt-32/s_sincosf.h flt-32/s_sincosf_data.c flt-32/sincosf_poly.h flt-32/math_config.h)
-list(TRANSFORM glibc_miembros PREPEND ${glibc_version}/sysdeps/ieee754/ OUTPUT_VARIABLE glibc_en_archivo)
-list(TRANSFORM glibc_miembros PREPEND ${glibc}/ OUTPUT_VARIABLE glibc_extraidos)
-file(MAKE_DIRECTORY ${glibc})
-add_custom_command(OUTPUT ${glibc_extraidos}
-  COMMAND tar -xJf ${TUMBLEON_GLIBC_ARCHIVO} -C ${glibc} --strip-components=3 --touch ${glibc_en_archivo}
-  DEPENDS ${TUMBLEON_GLIBC_ARCHIVO}
-  COMMENT "Taking atan, sin, cos and cosf from ${glibc_version}")
-foreach(cabecera math_private.h fenv_private.h math-underflow.h math-barriers.h
-                 libm-alias-double.h libm-alias-float.h nan-high-order-bit.h)
-  file(CONFIGURE OUTPUT ${glibc}/vacias/${cabecera}
-       CONTENT "/* Empty: src/plataforma/web/libm/internos.h stands in for it. */\n")
-endforeach()
-add_library(tumbleon_libm OBJECT
-  ${glibc}/dbl-64/s_atan.c ${glibc}/dbl-64/s_sin.c ${glibc}/dbl-64/sincostab.c ${glibc}/dbl-64/branred.c
-  ${glibc}/flt-32/s_cosf.c ${glibc}/flt-32/s_sincosf_data.c)
-target_include_directories(tumbleon_libm PRIVATE ${glibc}/vacias ${glibc}/dbl-64 ${glibc}/flt-32)
-target_compile_options(tumbleon_libm PRIVATE
-  "SHELL:-include ${TUMBLEON_WEB}/libm/internos.h" -ffp-contract=off -w)
-# Their public names, in place of the library's aliases.
-set_source_files_properties(${glibc}/dbl-64/s_atan.c PROPERTIES COMPILE_DEFINITIONS __atan=atan)
-set_source_files_properties(${glibc}/dbl-64/s_sin.c PROPERTIES COMPILE_DEFINITIONS "__sin=sin;__cos=cos")
-set_source_files_properties(${glibc}/flt-32/s_cosf.c PROPERTIES COMPILE_DEFINITIONS COSF=cosf)
-target_link_libraries(PkgConfig::SDL INTERFACE $<TARGET_OBJECTS:tumbleon_libm>)
+# The desktop C library's maths in place of the browser's, and the table of
+# the desktop's answers for the test (cmake/mates_glibc.cmake).
+include(${CMAKE_SOURCE_DIR}/cmake/mates_glibc.cmake)
+tumbleon_mates_glibc(PkgConfig::SDL)
 
 # GoogleTest for the node test, built from Debian's sources (googletest).
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
@@ -103,20 +63,11 @@ function(tumbleon_web_programas)
   # machine's own compiler and C library write into mates_escritorio.bin.
   add_executable(tumbleon_tests_web
     ${CMAKE_SOURCE_DIR}/tests/test_grabacion.cpp ${CMAKE_SOURCE_DIR}/tests/ayuda.cpp ${TUMBLEON_WEB}/nodo.cpp
-    ${CMAKE_SOURCE_DIR}/tests/web/test_mates.cpp)
+    ${CMAKE_SOURCE_DIR}/tests/mates/test_mates.cpp)
   target_link_libraries(tumbleon_tests_web PRIVATE tumbleon_core gtest gtest_main)
   target_compile_definitions(tumbleon_tests_web PRIVATE
     TUMBLEON_FUENTES="${CMAKE_SOURCE_DIR}" TUMBLEON_EJECUTABLE="" TUMBLEON_EMULADOR=""
-    TUMBLEON_MATES="${CMAKE_BINARY_DIR}/mates_escritorio.bin")
-  find_program(TUMBLEON_CXX_ESCRITORIO NAMES c++ g++ NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/mates_escritorio.bin
-    COMMAND ${TUMBLEON_CXX_ESCRITORIO} -std=c++20 -O2 -Wall -Wextra -ffp-contract=off
-            -o ${CMAKE_BINARY_DIR}/mates_escritorio ${CMAKE_SOURCE_DIR}/tests/web/mates_escritorio.cpp
-    COMMAND ${CMAKE_COMMAND} -E env GLIBC_TUNABLES=glibc.cpu.hwcaps=-FMA
-            ${CMAKE_BINARY_DIR}/mates_escritorio ${CMAKE_BINARY_DIR}/mates_escritorio.bin
-    DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/mates_escritorio.cpp
-    COMMENT "The desktop C library's atan, sin, cos and cosf over the game's arguments")
-  add_custom_target(mates_escritorio DEPENDS ${CMAKE_BINARY_DIR}/mates_escritorio.bin)
+    TUMBLEON_MATES="${TUMBLEON_MATES_TABLA}")
   add_dependencies(tumbleon_tests_web mates_escritorio)
   target_link_options(tumbleon_tests_web PRIVATE
     -sENVIRONMENT=node
@@ -145,8 +96,12 @@ function(tumbleon_web_programas)
     "SHELL:--pre-js ${TUMBLEON_WEB}/nodo.js")
   set_property(TARGET tumbleon_partida_web APPEND PROPERTY LINK_DEPENDS ${TUMBLEON_WEB}/nodo.js)
   if(TUMBLEON_PARTIDA_ESCRITORIO)
-    add_test(NAME partida_web COMMAND ${CMAKE_SOURCE_DIR}/tests/web/partida.sh
-      ${TUMBLEON_PARTIDA_ESCRITORIO} $<TARGET_FILE:tumbleon_partida_web> ${CMAKE_SOURCE_DIR})
+    # Three matches of about nine hours of play at 60 ticks a second, and a
+    # shorter one that ends on a ball turning by a cosf that the browser's
+    # own maths library gave one bit off.
+    add_test(NAME partida_web COMMAND ${CMAKE_SOURCE_DIR}/tests/mates/partida.sh ${CMAKE_SOURCE_DIR}
+      "1:2000000 7:2000000 2024:2000000 1:200000"
+      ${TUMBLEON_PARTIDA_ESCRITORIO} node $<TARGET_FILE:tumbleon_partida_web>)
     set_tests_properties(partida_web PROPERTIES TIMEOUT 900)
   endif()
 endfunction()

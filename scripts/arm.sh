@@ -11,9 +11,11 @@ sysroot=$build/sysroot
 
 "$raiz/scripts/dependencias.sh"
 
-# The cross compiler, the emulator, zip and unzip (for the package and its test).
+# The cross compiler, the emulator, zip and unzip (for the package and its
+# test), and the desktop C library's sources (its maths and double sum go
+# into the ARM build: cmake/mates_glibc.cmake).
 faltan=()
-for p in g++-arm-linux-gnueabi qemu-user zip unzip; do
+for p in g++-arm-linux-gnueabi qemu-user zip unzip glibc-source; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltan+=("$p")
 done
 if [ ${#faltan[@]} -gt 0 ]; then
@@ -67,9 +69,17 @@ CONF
   touch "$sysroot/.hecho"
 fi
 
+# The desktop's match runner, which long matches of the ARM runner are
+# compared with (tests/mates/partida.sh): built in build/ as scripts/probar.sh
+# does.
+[ -f "$raiz/build/CMakeCache.txt" ] ||
+  cmake -S "$raiz" -B "$raiz/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$raiz/build" -j"$(nproc)" --target partida
+
 cmake -S "$raiz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$raiz/cmake/arm-linux-gnueabi.cmake" \
-  -DTUMBLEON_SYSROOT="$sysroot" -DTUMBLEON_GP2X=ON >/dev/null
+  -DTUMBLEON_SYSROOT="$sysroot" -DTUMBLEON_GP2X=ON \
+  -DTUMBLEON_PARTIDA_ESCRITORIO="$raiz/build/tools/partida/partida" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
 # No maths-library tunable on ARM: the results there must match x86 as they

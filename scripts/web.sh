@@ -25,7 +25,7 @@ command -v npm >/dev/null || paquetes+=(npm)
 ajustes=()
 if [ "$modo" != servir ]; then
   # The desktop's match runner, which the long matches in node are compared
-  # with (tests/web/partida.sh): built in build/ as scripts/probar.sh does.
+  # with (tests/mates/partida.sh): built in build/ as scripts/probar.sh does.
   "$raiz/scripts/dependencias.sh"
   [ -f "$raiz/build/CMakeCache.txt" ] ||
     cmake -S "$raiz" -B "$raiz/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -1,8 +1,11 @@
-// The web build's atan, sin, cos and cosf against the desktop C library's,
+// A build's atan, sin, cos, sincos and cosf against the desktop C library's,
 // bit for bit, over the table mates_escritorio wrote on this machine (every
-// kind of argument the game gives them, and random ones over their ranges).
-// Built for node only (cmake/web.cmake); on the desktop it would compare the
-// library with itself.
+// kind of argument the game gives them, and random ones over their ranges):
+// sincos must give the sin and the cos of the table too (the compiler turns
+// a sin and a cos of the same argument into it). Built for node
+// (cmake/web.cmake) and for ARM (tests/CMakeLists.txt), the builds that carry
+// the desktop's maths (cmake/mates_glibc.cmake); on the desktop it would
+// compare the library with itself.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -51,6 +54,20 @@ uint64_t calcular(uint32_t funcion, uint64_t entrada)
     return u;
 }
 
+// The sin (funcion 1) or the cos (funcion 2) of the argument by sincos.
+uint64_t calcularConSincos(uint32_t funcion, uint64_t entrada)
+{
+    double x;
+    memcpy(&x, &entrada, sizeof x);
+    double s = 0.0;
+    double c = 0.0;
+    sincos(x, &s, &c);
+    const double y = funcion == 1 ? s : c;
+    uint64_t u;
+    memcpy(&u, &y, sizeof u);
+    return u;
+}
+
 TEST(MatesComoEnElEscritorio, CadaArgumentoDaLosMismosBits)
 {
     FILE* f = fopen(TUMBLEON_MATES, "rb");
@@ -64,15 +81,28 @@ TEST(MatesComoEnElEscritorio, CadaArgumentoDaLosMismosBits)
         std::vector<uint64_t> pares(2 * static_cast<size_t>(cabecera[1]));
         ASSERT_EQ(fread(pares.data(), sizeof(uint64_t), pares.size(), f), pares.size()) << s.nombre;
         size_t distintos = 0;
+        size_t distintosSincos = 0;
+        const bool conSincos = funcion == 1 || funcion == 2;
         for (size_t i = 0; i < pares.size(); i += 2) {
             const uint64_t obtenido = calcular(funcion, pares[i]);
             if (obtenido != pares[i + 1] && distintos++ < 5) {
                 ADD_FAILURE() << s.nombre << " of the argument with bits " << std::hex << pares[i] << ": "
                               << obtenido << " here, " << pares[i + 1] << " on the desktop";
             }
+            const uint64_t porSincos = conSincos ? calcularConSincos(funcion, pares[i]) : pares[i + 1];
+            if (porSincos != pares[i + 1] && distintosSincos++ < 5) {
+                ADD_FAILURE() << s.nombre << " by sincos of the argument with bits " << std::hex << pares[i]
+                              << ": " << porSincos << " here, " << pares[i + 1] << " on the desktop";
+            }
         }
         EXPECT_EQ(distintos, 0u) << s.nombre << ": " << distintos << " of " << cabecera[1] << " arguments differ";
-        printf("%s: %u arguments, %zu differ\n", s.nombre, cabecera[1], distintos);
+        EXPECT_EQ(distintosSincos, 0u) << s.nombre << " by sincos: " << distintosSincos << " of " << cabecera[1]
+                                       << " arguments differ";
+        printf("%s: %u arguments, %zu differ", s.nombre, cabecera[1], distintos);
+        if (conSincos) {
+            printf(", %zu by sincos", distintosSincos);
+        }
+        printf("\n");
     }
     EXPECT_EQ(fgetc(f), EOF) << "the table holds more than four functions";
     fclose(f);

@@ -1,6 +1,6 @@
 // mates_escritorio: writes, for every kind of input the game gives the C
 // library's atan, sin, cos and cosf, what the desktop C library answers, bit
-// for bit, into a table that the test built for node (tests/web/test_mates.cpp)
+// for bit, into a table that the web and ARM builds' test (tests/mates/test_mates.cpp)
 // compares with the web build's answers. Built with the machine's own
 // compiler and run by the web build (cmake/web.cmake), under
 // GLIBC_TUNABLES=glibc.cpu.hwcaps=-FMA as the desktop tests run.

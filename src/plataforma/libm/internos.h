@@ -1,15 +1,16 @@
-/* What the desktop C library's own maths sources (atan, sin, cos, cosf,
-   taken from Debian's glibc-source by cmake/web.cmake) expect from that
-   library's internal headers, so that they compile into the web build and
-   give there the same bits as on the desktop. Included first in each of
-   those files, and only there; the internal headers they name are empty
-   files made by cmake/web.cmake.
+/* What the desktop C library's own maths sources (atan, sin, cos, sincos,
+   cosf, taken from Debian's glibc-source by cmake/mates_glibc.cmake) expect
+   from that library's internal headers, so that they compile into the web
+   and ARM builds and give there the same bits as on the desktop. Included
+   first in each of those files, and only there; the internal headers they
+   name are empty files made by cmake/mates_glibc.cmake.
 
-   WebAssembly always rounds to nearest and keeps no floating-point flags:
-   the guards that set the rounding mode and the forcing of underflow
-   signals change no result and are left empty here. Doubles are stored
-   little-endian. The library's shared tables and helpers get names of our
-   own, so that they never meet the browser C library's. */
+   WebAssembly and the ARM soft-float build always round to nearest and keep
+   no floating-point flags the game reads: the guards that set the rounding
+   mode and the forcing of underflow signals change no result and are left
+   empty here. Doubles are stored little-endian on both. The library's
+   shared tables and helpers get names of our own, so that they never meet
+   the other C library's. */
 #ifndef TUMBLEON_LIBM_INTERNOS_H
 #define TUMBLEON_LIBM_INTERNOS_H
 
