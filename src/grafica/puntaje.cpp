@@ -21,6 +21,8 @@ int crearPuntaje(Puntaje** puntaje)
     *puntaje = nuevo;
     nuevo->puntos1 = 0;
     nuevo->puntos2 = 0;
+    nuevo->sets1 = 0;
+    nuevo->sets2 = 0;
     return 0;
 }
 

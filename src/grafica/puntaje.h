@@ -9,7 +9,7 @@ struct DirtyRectangles;
 
 struct Puntaje {
     SDL_Surface* fuente;  // "ima/fuente.bmp": 10 frames, frame d shows digit d
-    int sets1;            // sets won by side 1 (left, the person); written by the main loop
+    int sets1;            // sets won by side 1 (left, the person); kept by the main loop
     int sets2;            // sets won by side 2 (right, the computer)
     int puntos1;          // points of side 1 in the running set
     int puntos2;          // points of side 2 in the running set
@@ -18,8 +18,8 @@ struct Puntaje {
 constexpr int PUNTAJE_Y = 10;              // top of every digit, screen pixels
 constexpr int PUNTAJE_SEPARACION = 35;     // units digit this far right of the tens, pixels
 
-// Creates the scoreboard into *puntaje with both points at 0 (the sets are
-// set by the main loop). 0 on success, 1 on failure (with the message).
+// Creates the scoreboard into *puntaje with points and sets at 0 (the main
+// loop then keeps the sets). 0 on success, 1 on failure (with the message).
 int crearPuntaje(Puntaje** puntaje);
 
 // One point to side 1 when lado is 1, to side 2 for any other value. Called

@@ -65,14 +65,16 @@ juego_pid=""
 [ "$(tail -1 "$salida")" = "Terminado el programa" ] || falla "the last line is not 'Terminado el programa'"
 grep -a "No se puede" "$salida" && falla "a file could not be loaded"
 
-# Files of ima/ opened by the game, and whether each opening worked.
-abiertos=$(grep -ao 'openat(AT_FDCWD,"ima/[^"]*",O_RDONLY) = [-0-9]*' "$registro")
+# Files of ima/ opened by the game, and whether each opening worked (pictures
+# open non-blocking, so a FIFO there cannot stall the game).
+abiertos=$(grep -ao 'openat(AT_FDCWD,"ima/[^"]*",O_RDONLY[|A-Z_]*) = [-0-9]*' "$registro")
 if echo "$abiertos" | grep -q ' = -'; then
   falla "files of ima/ that did not open: $(echo "$abiertos" | grep ' = -' | sort -u | tr '\n' ' ')"
 fi
 for f in "$carpeta"/ima/*; do
   nombre=$(basename "$f")
-  case $nombre in win.bmp | lose.bmp) continue ;; esac
+  # The end pictures and the pause mark load only when a match ends or pauses.
+  case $nombre in win.bmp | lose.bmp | pausa.bmp) continue ;; esac
   echo "$abiertos" | grep -qF "\"ima/$nombre\"" || falla "the game did not load ima/$nombre"
 done
 

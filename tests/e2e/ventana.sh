@@ -143,10 +143,16 @@ esperar_fin() {
 
 case $modo in
 partida | instalado)
-  sleep 1
-  captura "$trabajo/titulo.png"
-  # Title: the middle of the screen is the title picture.
-  d=$(diferencia "$trabajo/titulo.png" "$ima/inicio.bmp" 400x200+120+140)
+  # Title: the middle of the screen is the title picture, once the game has
+  # loaded (looked for until then: an emulated game takes seconds to start).
+  for ((i = 0; i < 40; i++)); do
+    sleep 0.5
+    captura "$trabajo/titulo.png"
+    d=$(diferencia "$trabajo/titulo.png" "$ima/inicio.bmp" 400x200+120+140)
+    [ "${d%.*}" -le 400 ] && break
+    grep -qF "Frames per segon" "$salida" && break
+    kill -0 "$juego_pid" 2>/dev/null || break
+  done
   [ "${d%.*}" -le 400 ] || falla "the title is not on screen ($d pixels differ)"
 
   esperar_linea "Frames per segon" 20 || falla "no frame-rate line within 20 s"

@@ -92,13 +92,15 @@ struct Visto {
     std::vector<long long> largos;  // ticks in play of each rally; one still running at the end, as far as it got
 };
 
+// Why the tests below skip in a cross-build; each checks it first (a skip
+// inside a helper would only end the helper).
+constexpr const char* MOTIVO_EMULADOR =
+    "ten hours of play take hours under the ARM emulator; the native builds run them "
+    "(the recorded minute of play checks the ARM build's float results tick by tick)";
+
 // Plays ten hours of one seed, checking every tick.
 void jugarDiezHoras(uint32_t semilla, Visto* visto)
 {
-    if (TUMBLEON_EMULADOR[0] != '\0') {
-        GTEST_SKIP() << "ten hours of play take hours under the ARM emulator; the native builds run them "
-                        "(the recorded minute of play checks the ARM build's float results tick by tick)";
-    }
     Partida partida;
     OpcionesPartida opciones;
     opciones.carpeta = TUMBLEON_FUENTES;
@@ -177,6 +179,9 @@ long long percentil(std::vector<long long> largos, int p)
 
 TEST(Aguante, DiezHorasDeJuegoSinSalirseDeLasReglas)
 {
+    if (TUMBLEON_EMULADOR[0] != '\0') {
+        GTEST_SKIP() << MOTIVO_EMULADOR;
+    }
     for (uint32_t semilla : {SEMILLA_AGUANTE, SEMILLA_ENCERRADA}) {
         SCOPED_TRACE(testing::Message() << "seed " << semilla);
         Visto v;
@@ -189,6 +194,9 @@ TEST(Aguante, DiezHorasDeJuegoSinSalirseDeLasReglas)
 
 TEST(Barrido, TreintaSemillasDeDiezHoras)
 {
+    if (TUMBLEON_EMULADOR[0] != '\0') {
+        GTEST_SKIP() << MOTIVO_EMULADOR;
+    }
     std::vector<long long> largos;
     long long huecoMasLargo = 0;
     uint32_t semillaDelHueco = 0;

@@ -157,7 +157,13 @@ Ejecucion ejecutarPartida(const std::vector<std::string>& argumentos, int senal)
         close(salida[1]);
         close(errores[0]);
         close(errores[1]);
-        std::vector<std::string> todos = {TUMBLEON_PARTIDA, "--carpeta", TUMBLEON_FUENTES};
+        // A cross-build's runner goes through its emulator (a quoted list of
+        // words for the shell); exec keeps the pid, so signals reach it.
+        std::vector<std::string> todos;
+        if (TUMBLEON_EMULADOR[0] != '\0') {
+            todos = {"/bin/sh", "-c", "exec " TUMBLEON_EMULADOR "\"$0\" \"$@\""};
+        }
+        todos.insert(todos.end(), {TUMBLEON_PARTIDA, "--carpeta", TUMBLEON_FUENTES});
         todos.insert(todos.end(), argumentos.begin(), argumentos.end());
         std::vector<char*> argv;
         for (std::string& a : todos) {
