@@ -407,6 +407,7 @@ protected:
     void TearDown() override
     {
         ponerPausa(0);
+        ponerPausaDeFuera(0);
         BucleEventos::TearDown();
     }
 };
@@ -452,8 +453,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoComodidad{"ElFocoVuelveYSigue", {foco(SDL_APPINPUTFOCUS, 0), foco(SDL_APPINPUTFOCUS, 1)}, 0, 0, 1},
         CasoComodidad{"ElFocoNoQuitaLaPausaDelJugador",
                       {pulsa(SDLK_p), foco(SDL_APPINPUTFOCUS, 0), foco(SDL_APPINPUTFOCUS, 1)}, 1, 0, 1},
-        CasoComodidad{"PQuitaLaPausaSinFoco", {foco(SDL_APPINPUTFOCUS, 0), pulsa(SDLK_p), foco(SDL_APPINPUTFOCUS, 1)},
-                      0, 0, 1},
+        // A P that arrives while away (a key pressed just before the focus
+        // went) is the player's own pause, and outlasts the focus's return;
+        // a second P ends it.
+        CasoComodidad{"PSinFocoEsPausaDelJugador",
+                      {foco(SDL_APPINPUTFOCUS, 0), pulsa(SDLK_p), foco(SDL_APPINPUTFOCUS, 1)}, 1, 0, 1},
+        CasoComodidad{"PDosVecesSinFocoSigue",
+                      {foco(SDL_APPINPUTFOCUS, 0), pulsa(SDLK_p), pulsa(SDLK_p), foco(SDL_APPINPUTFOCUS, 1)}, 0, 0,
+                      1},
         CasoComodidad{"F11UnaVezPorPulsacion", {pulsa(SDLK_F11), suelta(SDLK_F11)}, 0, 1, 1},
         CasoComodidad{"F11DosPulsaciones", {pulsa(SDLK_F11), suelta(SDLK_F11), pulsa(SDLK_F11)}, 0, 2, 1},
         CasoComodidad{"AltEnterNoSale", {pulsa(SDLK_LALT, KMOD_LALT), pulsa(SDLK_RETURN, KMOD_LALT),

@@ -9,6 +9,56 @@ const char* const MENU_PROGRAMA = TUMBLEON_MENU_PROGRAMA;
 
 namespace {
 
+Uint32 relojSdl() { return SDL_GetTicks(); }
+void esperaSdl(Uint32 ms) { SDL_Delay(ms); }
+void esperaSistema(unsigned segundos) { sleep(segundos); }
+constexpr Reloj RELOJ_REAL = {relojSdl, esperaSdl, esperaSistema};
+Reloj relojActual = RELOJ_REAL;
+
+// The pause has two reasons, kept apart so that neither undoes the other
+// whatever order they arrive in: the player's own (P) and the window or page
+// being away. While either is on, the clock stands at `inicio`; `acumulada` is
+// all the paused time so far, taken out of every reading. Milliseconds of
+// relojActual.
+struct Pausa {
+    bool propia;
+    bool deFuera;
+    Uint32 inicio;
+    Uint32 acumulada;
+};
+Pausa pausa = {false, false, 0, 0};
+bool dosJugadoresActivo = false;
+
+// Stops or restarts the clock, the music and the sounds when the two
+// reasons together change whether the game is paused.
+void aplicarPausa(bool propia, bool deFuera)
+{
+    const bool antes = pausa.propia || pausa.deFuera;
+    const bool ahora = propia || deFuera;
+    pausa.propia = propia;
+    pausa.deFuera = deFuera;
+    if (antes == ahora) {
+        return;
+    }
+    const Uint32 ms = relojActual.milisegundos();
+    // Channels only while the device is open: the mixer keeps its channel
+    // count after a close, but not the channels.
+    const bool audio = Mix_QuerySpec(nullptr, nullptr, nullptr) != 0;
+    if (ahora) {
+        pausa.inicio = ms;
+        Mix_PauseMusic();
+        if (audio) {
+            Mix_Pause(-1);
+        }
+    } else {
+        pausa.acumulada += ms - pausa.inicio;
+        Mix_ResumeMusic();
+        if (audio) {
+            Mix_Resume(-1);
+        }
+    }
+}
+
 // Desktop keys and the handheld buttons they stand for.
 struct TeclaBoton {
     SDLKey tecla;
@@ -29,9 +79,6 @@ constexpr TeclaBoton TECLAS[] = {
 constexpr TeclaBoton TECLAS_SEGUNDO[] = {
     {SDLK_a, BOTON_IZQUIERDA}, {SDLK_d, BOTON_DERECHA}, {SDLK_w, BOTON_Y}, {SDLK_s, BOTON_A},
 };
-
-// The pause came from the window losing the focus: it ends when it returns.
-bool pausaPorFoco = false;
 
 // A desktop game pad: stick or hat for left and right, two face buttons for
 // jump and strike, and its start button (7 on most pads, 9 on some).
@@ -89,7 +136,7 @@ bool atenderTeclaDeEscritorio(const SDL_keysym& tecla)
     switch (tecla.sym) {
     case SDLK_p:
     case SDLK_PAUSE:
-        ponerPausa(!enPausa());
+        ponerPausa(pausa.propia ? 0 : 1);
         return true;
     case SDLK_F11:
         alternarPantallaCompleta();
@@ -106,21 +153,6 @@ bool atenderTeclaDeEscritorio(const SDL_keysym& tecla)
 }
 #endif
 
-Uint32 relojSdl() { return SDL_GetTicks(); }
-void esperaSdl(Uint32 ms) { SDL_Delay(ms); }
-void esperaSistema(unsigned segundos) { sleep(segundos); }
-constexpr Reloj RELOJ_REAL = {relojSdl, esperaSdl, esperaSistema};
-Reloj relojActual = RELOJ_REAL;
-
-// The pause: while on, the clock stands at `inicio`; `acumulada` is all the
-// paused time so far, taken out of every reading. Milliseconds of relojActual.
-struct Pausa {
-    bool activa;
-    Uint32 inicio;
-    Uint32 acumulada;
-};
-Pausa pausa = {false, 0, 0};
-bool dosJugadoresActivo = false;
 
 } // namespace
 
@@ -165,15 +197,9 @@ int sondearEvento(SDL_Event* evento)
     }
     if (evento->type == SDL_ACTIVEEVENT) {
         // Another window took the keyboard, or ours was iconified: pause
-        // until it comes back. The mouse merely leaving is no reason to stop,
-        // and a pause of the player's own stays when the focus returns.
+        // until it comes back. The mouse merely leaving is no reason to stop.
         if ((evento->active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0) {
-            if (evento->active.gain == 0 && !enPausa()) {
-                ponerPausa(1);
-                pausaPorFoco = true;
-            } else if (evento->active.gain != 0 && pausaPorFoco) {
-                ponerPausa(0);
-            }
+            ponerPausaDeFuera(evento->active.gain == 0 ? 1 : 0);
         }
         return 1;
     }
@@ -199,45 +225,21 @@ int sondearEvento(SDL_Event* evento)
 
 void cambiarReloj(const Reloj* reloj)
 {
-    ponerPausa(0);
+    aplicarPausa(false, false);
     relojActual = reloj != nullptr ? *reloj : RELOJ_REAL;
     pausa.acumulada = 0;
 }
 
 Uint32 leerReloj()
 {
-    return (pausa.activa ? pausa.inicio : relojActual.milisegundos()) - pausa.acumulada;
+    return (enPausa() ? pausa.inicio : relojActual.milisegundos()) - pausa.acumulada;
 }
 
-void ponerPausa(int activa)
-{
-    if ((activa != 0) == pausa.activa) {
-        return;
-    }
-    const Uint32 ahora = relojActual.milisegundos();
-    // Channels only while the device is open: the mixer keeps its channel
-    // count after a close, but not the channels.
-    const bool audio = Mix_QuerySpec(nullptr, nullptr, nullptr) != 0;
-    if (activa != 0) {
-        pausa.inicio = ahora;
-        Mix_PauseMusic();
-        if (audio) {
-            Mix_Pause(-1);
-        }
-    } else {
-        pausa.acumulada += ahora - pausa.inicio;
-        Mix_ResumeMusic();
-        if (audio) {
-            Mix_Resume(-1);
-        }
-    }
-    pausa.activa = activa != 0;
-#ifndef TUMBLEON_GP2X
-    pausaPorFoco = false;
-#endif
-}
+void ponerPausa(int activa) { aplicarPausa(activa != 0, pausa.deFuera); }
 
-int enPausa() { return pausa.activa ? 1 : 0; }
+void ponerPausaDeFuera(int fuera) { aplicarPausa(pausa.propia, fuera != 0); }
+
+int enPausa() { return pausa.propia || pausa.deFuera ? 1 : 0; }
 
 void ponerDosJugadores(int activo) { dosJugadoresActivo = activo != 0; }
 

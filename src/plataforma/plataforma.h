@@ -89,11 +89,18 @@ void esperarSegundos(unsigned segundos);
 // screen: the page puts its own element in full screen). Each takes effect
 // at the main loop's next pass.
 extern "C" {
-// Pause on (non-zero) or off: stops or restarts the clock of leerReloj and
-// pauses or resumes the music and the sounds. Asking for the state it is
-// already in does nothing. While paused the main loop runs no tick, keeps
-// the last frame with the pause mark, and still quits on Start or close.
+// The game is paused while the player's own pause (P) is on or the window or
+// page is away; each of the two is set on its own, so neither undoes the
+// other whatever order they arrive in. A pause stops the clock of leerReloj
+// and pauses the music and the sounds; its end restarts them. While paused
+// the main loop runs no tick, keeps the last frame with the pause mark, and
+// still quits on Start or close.
+// The player's own pause on (non-zero) or off. Called by P and Pause.
 void ponerPausa(int activa);
+// The window or page away (non-zero: without the keyboard, iconified,
+// hidden) or back. Called on the desktop window's focus and by the web page.
+void ponerPausaDeFuera(int fuera);
+// 1 while paused for either reason.
 int enPausa();
 // Two players (non-zero): character 2 takes its four flags from the second
 // player's set (leerBotonSegundo) instead of the computer. Off at start.
