@@ -85,9 +85,9 @@ void esperarMs(Uint32 ms);
 void esperarSegundos(unsigned segundos);
 
 // Entry points for the desktop entry and for the web page's script, which
-// calls them by these C names (the web build exports them, all but the full
-// screen: the page puts its own element in full screen). Each takes effect
-// at the main loop's next pass.
+// calls them by these C names (the web build exports ponerPausaDeFuera and
+// the two-player pair: P reaches the game as a key, and the page puts its own
+// element in full screen). Each takes effect at the main loop's next pass.
 extern "C" {
 // The game is paused while the player's own pause (P) is on or the window or
 // page is away; each of the two is set on its own, so neither undoes the
