@@ -72,8 +72,18 @@ done
 
 opciones=()
 [ "$modo" = --medir ] && opciones+=(--medir)
-(cd "$web" && node pagina.mjs "http://127.0.0.1:$puerto/" "$raiz" "$raiz/build-web/capturas" "${opciones[@]}") |
-  tee "$raiz/build-web/pagina.log"
+# Every browser test file of tests/web (comun.mjs is what they share), the
+# page's main run first; each runs to its end, and any failure fails the stage.
+: >"$raiz/build-web/pagina.log"
+fallidas=()
+for prueba in "$web/pagina.mjs" "$web"/*.mjs; do
+  nombre=$(basename "$prueba")
+  case $nombre in comun.mjs) continue ;; pagina.mjs) [ "$prueba" = "$web/pagina.mjs" ] || continue ;; esac
+  echo "--- $nombre"
+  (cd "$web" && node "$nombre" "http://127.0.0.1:$puerto/" "$raiz" "$raiz/build-web/capturas" "${opciones[@]}") |
+    tee -a "$raiz/build-web/pagina.log" || fallidas+=("$nombre")
+done
+[ ${#fallidas[@]} -eq 0 ] || { echo "browser tests failed: ${fallidas[*]}"; exit 1; }
 if [ "$modo" = --medir ]; then
   "$raiz/bench/web.sh" "$raiz/build-web/pagina.log"
 fi

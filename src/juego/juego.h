@@ -29,6 +29,7 @@ struct Juego {
     SDL_Joystick* segundoMando; // desktop, two players: the second pad (joystick 1); may be none
     Mix_Chunk* sonidoInicio;// the title jingle
     Mix_Music* musica;      // the looping music; may be none
+    int nivel;              // the computer opponent's level (NIVEL_*, personaje/controles.h)
 };
 
 // Audio settings (the screen's are in cancha.h).

@@ -8,6 +8,14 @@
 
 struct Juego;
 
+// The computer opponent's level, kept in the world (Juego::nivel). Normal is
+// the zero value, so a world that nobody set plays the usual opponent.
+enum {
+    NIVEL_NORMAL = 0,
+    NIVEL_FACIL = 1,
+    NIVEL_DIFICIL = 2
+};
+
 // Flags 0 to 3 from the pad: left from buttons 2, 1 or 3 (left and its
 // diagonals), right from 6, 7 or 5, jump from Y (15), strike from A (12).
 // Flags 4 to 7 are left as they are.

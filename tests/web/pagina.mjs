@@ -2,146 +2,18 @@
 // playwright-core): the page is served, loaded and played with the keyboard
 // and, in a phone-sized touch screen, with the on-screen buttons. What the
 // game draws is read from its canvas and compared by region with the source
-// pictures, as the X window test does with its screenshots.
+// pictures, as the X window test does with its screenshots (comun.mjs).
 //   node pagina.mjs URL FUENTES CAPTURAS [--medir]
-// URL: the served build; FUENTES: the project's folder (ima/); CAPTURAS: a
-// folder for the screenshots. --medir also prints load time, frames per
-// second and the browser's CPU share while playing (as JSON on one line).
-// Ends with a line "web: N passed, N failed".
-import { chromium } from 'playwright-core';
-import { execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+// --medir also prints load time, frames per second and the browser's CPU
+// share while playing (as JSON on one line).
 import { join } from 'node:path';
+import {
+  capturas, comprobar, cpuNavegador, diferencia, esCancha, esTitulo, esperarLienzo, faltaMarca, FIN, INICIO,
+  lanzarNavegador, lienzo, medir, PAUSA, personaje1, personaje2, SOBRE_EL_SUELO, SUELO, terminar, TITULO, TODO,
+  url, vigilar, FONDO
+} from './comun.mjs';
 
-const [url, fuentes, capturas] = process.argv.slice(2);
-const medir = process.argv.includes('--medir');
-mkdirSync(capturas, { recursive: true });
-
-const ANCHO = 640, ALTO = 480;
-// A picture of the game's folder as RGB bytes (ImageMagick reads the BMP).
-const imagen = (nombre) => execFileSync('convert', [join(fuentes, 'ima', nombre), '-depth', '8', 'rgb:-'],
-  { maxBuffer: 4 << 20 });
-const INICIO = imagen('inicio.bmp'), FONDO = imagen('fondo.bmp'), FIN = imagen('fin.bmp');
-const PAUSA = imagen('pausa.bmp');
-
-// Pixels of a region (w, h, x, y) that differ between two RGB pictures by
-// more than 4 % (ImageMagick's -fuzz measure), as the X window test counts.
-function diferencia(a, b, [w, h, x0, y0]) {
-  const limite = (0.04 * 255) ** 2 * 3;
-  let n = 0;
-  for (let y = y0; y < y0 + h; y++) {
-    for (let x = x0; x < x0 + w; x++) {
-      const i = (y * ANCHO + x) * 3;
-      const d = (a[i] - b[i]) ** 2 + (a[i + 1] - b[i + 1]) ** 2 + (a[i + 2] - b[i + 2]) ** 2;
-      if (d > limite) n++;
-    }
-  }
-  return n;
-}
-const TITULO = [400, 200, 120, 140];   // the middle of the title picture
-const SUELO = [640, 40, 0, 440];        // the floor below the characters' feet
-const TODO = [640, 480, 0, 0];
-const SOBRE_EL_SUELO = 410;  // lowest orange pixel of character 1 standing: 417 (its shoes are red)
-
-// A character on screen: the pixels of its body's colour (`cuerpo`) that are
-// not the background's, as centre x and lowest y; null when none shows.
-function personaje(rgb, cuerpo) {
-  let n = 0, sx = 0, abajo = -1;
-  for (let y = 0; y < ALTO; y++) {
-    for (let x = 0; x < ANCHO; x++) {
-      const i = (y * ANCHO + x) * 3;
-      const [r, g, b] = [rgb[i], rgb[i + 1], rgb[i + 2]];
-      const fondo = Math.abs(r - FONDO[i]) + Math.abs(g - FONDO[i + 1]) + Math.abs(b - FONDO[i + 2]);
-      if (fondo > 60 && cuerpo(r, g, b)) {
-        n++; sx += x; abajo = Math.max(abajo, y);
-      }
-    }
-  }
-  return n < 300 ? null : { x: sx / n, abajo, pixeles: n };
-}
-const personaje1 = (rgb) => personaje(rgb, (r, g, b) => r >= 235 && g >= 150 && g <= 195 && b <= 110);  // orange
-const personaje2 = (rgb) => personaje(rgb, (r, g, b) => r >= 70 && r <= 150 && g >= 170 && b <= 110);   // green
-
-// Pixels of the pause mark (ima/pausa.bmp, centred, its magenta keyed out)
-// that the canvas does not show.
-const PAUSA_ANCHO = 260, PAUSA_ALTO = 100;
-function faltaMarca(rgb) {
-  const x0 = (ANCHO - PAUSA_ANCHO) / 2, y0 = (ALTO - PAUSA_ALTO) / 2;
-  const limite = (0.04 * 255) ** 2 * 3;
-  let n = 0;
-  for (let y = 0; y < PAUSA_ALTO; y++) {
-    for (let x = 0; x < PAUSA_ANCHO; x++) {
-      const m = (y * PAUSA_ANCHO + x) * 3, i = ((y0 + y) * ANCHO + x0 + x) * 3;
-      if (PAUSA[m] === 255 && PAUSA[m + 1] === 0 && PAUSA[m + 2] === 255) continue;
-      const d = (rgb[i] - PAUSA[m]) ** 2 + (rgb[i + 1] - PAUSA[m + 1]) ** 2 + (rgb[i + 2] - PAUSA[m + 2]) ** 2;
-      if (d > limite) n++;
-    }
-  }
-  return n;
-}
-
-let pasadas = 0, fallos = 0;
-function comprobar(bien, texto) {
-  if (bien) { pasadas++; console.log('PASS: ' + texto); } else { fallos++; console.log('FAIL: ' + texto); }
-}
-const esperar = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// What the game has drawn: the canvas as RGB bytes, also saved as a PNG.
-async function lienzo(pagina, nombre) {
-  const datos = await pagina.evaluate((nombre) => {
-    const c = document.getElementById('canvas');
-    const p = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    let texto = '';
-    for (let i = 0; i < p.length; i += 4) texto += String.fromCharCode(p[i], p[i + 1], p[i + 2]);
-    return { rgb: btoa(texto), png: nombre ? c.toDataURL('image/png') : '' };
-  }, nombre || '');
-  if (nombre) writeFileSync(join(capturas, nombre), Buffer.from(datos.png.split(',')[1], 'base64'));
-  return Buffer.from(datos.rgb, 'base64');
-}
-// Polls the canvas until `condicion` holds or `ms` pass; the last picture.
-async function esperarLienzo(pagina, condicion, ms) {
-  const fin = Date.now() + ms;
-  let rgb;
-  do {
-    rgb = await lienzo(pagina);
-    if (condicion(rgb)) return { rgb, bien: true };
-    await esperar(50);
-  } while (Date.now() < fin);
-  return { rgb, bien: false };
-}
-const esCancha = (rgb) => diferencia(rgb, FONDO, SUELO) <= 200 && diferencia(rgb, INICIO, SUELO) >= 2000;
-const esTitulo = (rgb) => diferencia(rgb, INICIO, TITULO) <= 400;
-
-// CPU time (seconds) of every process below this one: the browser's.
-function cpuNavegador() {
-  const hz = 100;
-  const hijos = new Map();
-  const tiempos = new Map();
-  for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
-    try {
-      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-      const campos = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      const padre = campos[1];
-      if (!hijos.has(padre)) hijos.set(padre, []);
-      hijos.get(padre).push(pid);
-      tiempos.set(pid, (Number(campos[11]) + Number(campos[12])) / hz);
-    } catch { /* gone meanwhile */ }
-  }
-  let total = 0;
-  const pendientes = [String(process.pid)];
-  while (pendientes.length) {
-    for (const h of hijos.get(pendientes.pop()) || []) { total += tiempos.get(h) || 0; pendientes.push(h); }
-  }
-  return total;
-}
-
-const errores = [];
-function vigilar(pagina, donde) {
-  pagina.on('console', (m) => { if (m.type() === 'error') errores.push(`${donde}: ${m.text()}`); });
-  pagina.on('pageerror', (e) => errores.push(`${donde}: ${e.message}`));
-}
-
-const navegador = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium' });
+const navegador = await lanzarNavegador();
 const medidas = {};
 try {
   // --- Desktop: keyboard.
@@ -359,8 +231,5 @@ try {
   await navegador.close();
 }
 
-comprobar(errores.length === 0, 'no errors in the page\'s console' + (errores.length ? ':\n  ' + errores.join('\n  ') : ''));
 if (medir) console.log('MEDIDAS ' + JSON.stringify(medidas));
-console.log(`screenshots in ${capturas}`);
-console.log(`web: ${pasadas} passed, ${fallos} failed`);
-process.exit(fallos === 0 ? 0 : 1);
+terminar();
