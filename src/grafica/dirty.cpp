@@ -45,6 +45,8 @@ void actualizarPantalla(DirtyRectangles* lista, SDL_Surface* pantalla)
     lista->numActuales = 0;
 }
 
+void pedirCuadroEntero(DirtyRectangles*) {}
+
 void liberarDirtyRectangles(DirtyRectangles* lista)
 {
     free(lista);

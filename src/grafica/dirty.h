@@ -29,6 +29,11 @@ void restaurarFondo(DirtyRectangles* lista, SDL_Surface* pantalla, SDL_Surface* 
 // Presents the frame (SDL_Flip) and makes this frame's areas the previous ones.
 void actualizarPantalla(DirtyRectangles* lista, SDL_Surface* pantalla);
 
+// Asks that the next frame repaint and present the whole screen, for
+// whatever drew on the screen outside the frame loop. Every frame is whole
+// today, so there is nothing to do yet.
+void pedirCuadroEntero(DirtyRectangles* lista);
+
 void liberarDirtyRectangles(DirtyRectangles* lista);
 
 #endif

@@ -6,6 +6,8 @@
 #include "pelota/pelota.h"
 #include "plataforma/plataforma.h"
 
+#include <cstring>
+
 namespace {
 
 // Ball over the person's half: character 2 walks back into this zone, x pixels.
@@ -48,7 +50,25 @@ void leerCuatro(LectorBoton leer, SDL_Joystick* mando, unsigned char* flags)
     flags[3] = static_cast<unsigned char>(leer(mando, BOTON_A));
 }
 
+constexpr const char* NOMBRES_NIVEL[] = {"normal", "facil", "dificil"};  // by NIVEL_*
+
 } // namespace
+
+int nivelDeNombre(const char* nombre)
+{
+    for (int n = 0; n < static_cast<int>(sizeof NOMBRES_NIVEL / sizeof NOMBRES_NIVEL[0]); n++) {
+        if (strcmp(nombre, NOMBRES_NIVEL[n]) == 0) {
+            return n;
+        }
+    }
+    return -1;
+}
+
+const char* nombreDeNivel(int nivel)
+{
+    const int cuantos = static_cast<int>(sizeof NOMBRES_NIVEL / sizeof NOMBRES_NIVEL[0]);
+    return nivel >= 0 && nivel < cuantos ? NOMBRES_NIVEL[nivel] : nullptr;
+}
 
 void leerMando(SDL_Joystick* mando, Entrada entrada)
 {

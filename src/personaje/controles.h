@@ -16,6 +16,12 @@ enum {
     NIVEL_DIFICIL = 2
 };
 
+// The level a name stands for ("facil", "normal", "dificil"), or -1 for any
+// other text; and back, the name of a level (nullptr for no level). Used by
+// the command line and the settings file.
+int nivelDeNombre(const char* nombre);
+const char* nombreDeNivel(int nivel);
+
 // Flags 0 to 3 from the pad: left from buttons 2, 1 or 3 (left and its
 // diagonals), right from 6, 7 or 5, jump from Y (15), strike from A (12).
 // Flags 4 to 7 are left as they are.
