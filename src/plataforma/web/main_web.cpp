@@ -1,12 +1,16 @@
-// The web page's entry: the whole game as on a desktop, then the page is told
-// it has ended (with the status) so that it can offer another game.
+// The web page's entry: the whole game as on a desktop, with the command
+// line the page passes to callMain, then the page is told it has ended (with
+// the status) so that it can offer another game.
 #include "juego/principal.h"
 
 #include <emscripten.h>
 
-int main()
+int main(int argc, char** argv)
 {
-    const int estado = ejecutarJuego();
+    int estado = leerArgumentos(argc, argv);
+    if (estado == 0) {
+        estado = ejecutarJuego();
+    }
     EM_ASM({ if (Module.alTerminar) Module.alTerminar($0); }, estado);
     return estado;
 }
