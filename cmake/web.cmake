@@ -47,6 +47,8 @@ function(tumbleon_web_programas)
   set_target_properties(tumbleon_pagina PROPERTIES OUTPUT_NAME index SUFFIX .html)
   target_link_options(tumbleon_pagina PRIVATE
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/ima@ima"
+    # The desktop's icons are not the game's data; the page's are files of their own.
+    "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/ima/icono"
     "SHELL:--shell-file ${TUMBLEON_WEB}/pagina.html"
     "SHELL:--pre-js ${TUMBLEON_WEB}/pre.js"
     -sMINIFY_HTML=0
@@ -55,6 +57,25 @@ function(tumbleon_web_programas)
     "-sEXPORTED_RUNTIME_METHODS=['callMain','cwrap']")
   set_property(TARGET tumbleon_pagina APPEND PROPERTY LINK_DEPENDS
     ${TUMBLEON_WEB}/pagina.html ${TUMBLEON_WEB}/pre.js)
+
+  # The page as an app that installs and plays offline. Beside the page: its
+  # own scripts (every src/plataforma/web/*.js but emscripten's pre-js files
+  # and the worker's template), the manifest and the icons. Then servicio.py
+  # writes the service worker for this build and publicar.txt from what the
+  # built page loads (scripts/web.sh --publicar copies those files).
+  file(GLOB guiones CONFIGURE_DEPENDS ${TUMBLEON_WEB}/*.js)
+  list(REMOVE_ITEM guiones ${TUMBLEON_WEB}/pre.js ${TUMBLEON_WEB}/nodo.js ${TUMBLEON_WEB}/servicio.js)
+  file(GLOB iconos CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ima/icono/*.png)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/servicio.js ${CMAKE_BINARY_DIR}/publicar.txt
+    COMMAND ${CMAKE_COMMAND} -E copy ${guiones} ${TUMBLEON_WEB}/manifest.webmanifest ${CMAKE_BINARY_DIR}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/ima/icono ${CMAKE_BINARY_DIR}/icono
+    COMMAND python3 ${TUMBLEON_WEB}/servicio.py ${CMAKE_BINARY_DIR} index.html ${TUMBLEON_WEB}/servicio.js
+    DEPENDS tumbleon_pagina ${guiones} ${iconos} ${TUMBLEON_WEB}/manifest.webmanifest
+      ${TUMBLEON_WEB}/servicio.js ${TUMBLEON_WEB}/servicio.py
+    COMMENT "Service worker and the files to publish"
+    VERBATIM)
+  add_custom_target(tumbleon_aplicacion ALL DEPENDS ${CMAKE_BINARY_DIR}/servicio.js)
 
   # The recorded minute of play, replayed in node: the rules must come out
   # the same bit for bit as on the desktop.

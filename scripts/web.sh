@@ -11,19 +11,78 @@
 #   web.sh --medir    as --probar, and measures: download sizes, load time,
 #                     frames per second and CPU share, the desktop game
 #                     under Xvfb beside it (see docs/web.md)
+#   web.sh --publicar DIR
+#                     build, and write into DIR (new, empty or a previous
+#                     publication) exactly the files a static web host needs,
+#                     each with a gzip-compressed copy beside it, and LEEME
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 modo=${1:-servir}
-case $modo in servir | --probar | --medir) ;; *) echo "usage: $0 [--probar | --medir]" >&2; exit 2 ;; esac
+uso="usage: $0 [--probar | --medir | --publicar DIR]"
+case $modo in
+  servir | --probar | --medir) [ $# -le 1 ] || { echo "$uso" >&2; exit 2; } ;;
+  --publicar) [ $# -eq 2 ] && [ -n "$2" ] || { echo "$uso" >&2; exit 2; } ;;
+  *) echo "$uso" >&2; exit 2 ;;
+esac
 
-paquetes=(emscripten python3 cmake make googletest glibc-source g++)
+# publicar BUILD DIR: the files BUILD/publicar.txt names (what the built page
+# loads, and its service worker), each also as NAME.gz (gzip -9 -n), and
+# LEEME, which lists them. DIR must be new, empty or a previous publication,
+# whose listed files are replaced; nothing else in it is touched.
+publicar() {
+  local origen=$1 destino=$2 nombre
+  local -a archivos
+  mapfile -t archivos <"$origen/publicar.txt"
+  if [ -e "$destino" ] && [ -n "$(ls -A "$destino")" ]; then
+    if [ ! -f "$destino/LEEME" ]; then
+      echo "web.sh: $destino is not empty and holds no earlier publication (no LEEME); choose a new or empty folder" >&2
+      return 1
+    fi
+    while IFS= read -r nombre; do
+      case $nombre in '' | /* | *..*) continue ;; esac
+      rm -f -- "$destino/$nombre" "$destino/$nombre.gz"
+    done < <(sed -n 's/^  - //p' "$destino/LEEME")
+  fi
+  mkdir -p "$destino"
+  for nombre in "${archivos[@]}"; do
+    mkdir -p "$destino/$(dirname "$nombre")"
+    cp -- "$origen/$nombre" "$destino/$nombre"
+    gzip -9 -n -c -- "$origen/$nombre" >"$destino/$nombre.gz"
+  done
+  {
+    cat <<'FIN'
+Tumbleon as a web page: the files to put on a static web host, as they are,
+at any path (the page only uses relative addresses).
+
+- HTTPS is needed for a player to install the page as an app, to play it
+  offline and to use game pads; only http://localhost and http://127.0.0.1
+  are exempt. To try it here:  python3 -m http.server 8000 --bind 127.0.0.1
+  in this folder, then open http://127.0.0.1:8000/
+- Serve .wasm as application/wasm and .webmanifest as
+  application/manifest+json (most servers already do).
+- NAME.gz beside each file is NAME compressed with gzip -9. A server told to
+  use them sends NAME.gz with "Content-Encoding: gzip" to browsers that
+  accept it (nginx: gzip_static on; Apache: a rewrite to NAME.gz and that
+  header; Caddy: file_server { precompressed gzip }); otherwise it sends NAME.
+- Players keep the game in their browser and look for a new version through
+  servicio.js: let it be revalidated (Cache-Control: no-cache, or a short
+  max-age). To publish a new version, replace all the files together.
+
+The files (each also as NAME.gz):
+FIN
+    printf '  - %s\n' "${archivos[@]}"
+  } >"$destino/LEEME"
+  echo "Published in $destino: ${#archivos[@]} files, each also gzip-compressed, and LEEME"
+}
+
+paquetes=(emscripten python3 cmake make googletest glibc-source g++ gzip)
 # node and npm may come from elsewhere than Debian (with npm inside node's).
 command -v node >/dev/null || paquetes+=(nodejs)
 command -v npm >/dev/null || paquetes+=(npm)
-[ "$modo" = servir ] || paquetes+=(chromium imagemagick)
+case $modo in servir | --publicar) ;; *) paquetes+=(chromium imagemagick) ;; esac
 "$raiz/scripts/dependencias.sh" "${paquetes[@]}"
 ajustes=()
-if [ "$modo" != servir ]; then
+if [ "$modo" = --probar ] || [ "$modo" = --medir ]; then
   # The desktop's match runner, which the long matches in node are compared
   # with (tests/mates/partida.sh): built in build/ as scripts/probar.sh does.
   "$raiz/scripts/dependencias.sh"
@@ -38,6 +97,10 @@ export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S "$raiz" -B "$raiz/build-web" -DCMAKE_BUILD_TYPE=Release "${ajustes[@]}" >/dev/null
 cmake --build "$raiz/build-web" -j"$(nproc)"
 
+if [ "$modo" = --publicar ]; then
+  publicar "$raiz/build-web" "$2"
+  exit
+fi
 if [ "$modo" = servir ]; then
   echo "Tumbleon at http://127.0.0.1:8000/ (Ctrl-C stops it)"
   cd "$raiz/build-web"
@@ -47,6 +110,11 @@ fi
 # In node: the recorded minute of play, the maths functions against the
 # desktop's, long matches against the desktop's runner.
 (cd "$raiz/build-web" && ctest --output-on-failure)
+
+# The folder as --publicar writes it, for the browser test of the installed
+# app (tests/web/app.mjs), which serves it on a port of its own.
+rm -rf "$raiz/build-web/publicado"
+publicar "$raiz/build-web" "$raiz/build-web/publicado" >/dev/null
 
 # The page, served on a free port for the browser test.
 web="$raiz/tests/web"

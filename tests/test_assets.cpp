@@ -356,17 +356,27 @@ TEST_F(ImaDelJuego, RegenerarDaExactamenteLosMismosArchivos) {
     }
     for (const Cuadros& c : IMAGENES) EXPECT_TRUE(nuevos.count(c.nombre));
     for (const char* s : SONIDOS) EXPECT_TRUE(nuevos.count(s));
-    for (int lado : {32, 64, 128, 256}) EXPECT_TRUE(nuevos.count("icono/tumbleon_" + std::to_string(lado) + ".png")) << lado;
+    for (int lado : {32, 64, 128, 256, 192, 512}) EXPECT_TRUE(nuevos.count("icono/tumbleon_" + std::to_string(lado) + ".png")) << lado;
+    EXPECT_TRUE(nuevos.count("icono/tumbleon_mascara_512.png"));
     fs::remove_all(tmp);
 #endif
 }
 
-// El escritorio busca el icono por su medida (hicolor/NNxNN/apps): cada PNG es
-// cuadrado de esa medida, RGBA de 8 bits para que las esquinas sean transparentes.
+// El escritorio busca el icono por su medida (hicolor/NNxNN/apps) y la página
+// web instalada por la que dice su manifiesto: cada PNG es cuadrado de esa
+// medida, RGBA de 8 bits para que las esquinas sean transparentes. El
+// enmascarable no tiene esquinas: el sistema recorta su forma del cuadrado lleno.
 TEST(IconoDelEscritorio, CadaTamanoEsUnPngRgbaDeEsaMedida) {
-    for (int lado : {32, 64, 128, 256}) {
-        SCOPED_TRACE(lado);
-        std::vector<uint8_t> b = leer(ima("icono/tumbleon_" + std::to_string(lado) + ".png"));
+    const struct {
+        const char* nombre;
+        int lado;
+    } iconos[] = {{"tumbleon_32.png", 32},   {"tumbleon_64.png", 64},   {"tumbleon_128.png", 128},
+                  {"tumbleon_256.png", 256}, {"tumbleon_192.png", 192}, {"tumbleon_512.png", 512},
+                  {"tumbleon_mascara_512.png", 512}};
+    for (const auto& icono : iconos) {
+        SCOPED_TRACE(icono.nombre);
+        const int lado = icono.lado;
+        std::vector<uint8_t> b = leer(ima(std::string("icono/") + icono.nombre));
         ASSERT_GE(b.size(), 33u);
         const uint8_t firma[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
         EXPECT_TRUE(std::equal(firma, firma + 8, b.begin()));

@@ -487,17 +487,24 @@ Imagen cartel(bool ganado) {
 
 // El personaje naranja tocando la pelota con la mano sobre un cielo de playa,
 // en un cuadrado redondeado de lado x lado píxeles (diseño en 256 unidades).
-Lienzo icono(int lado) {
+// Con mascara, el icono enmascarable de la página web: el cielo y la arena
+// llenan todo el cuadrado (el sistema recorta la forma que quiera) y el dibujo,
+// reducido hacia el centro, cabe en el círculo central de radio 0.4 x lado que
+// toda máscara respeta.
+Lienzo icono(int lado, bool mascara = false) {
     const float k = lado / 256.0f;
     const Trazo t{{0, 0}, k};
     Lienzo l(lado, lado);
-    Forma placa = rectRedondeado({128, 128}, {120, 120}, 44);
+    Forma placa = mascara ? rectangulo(-1, -1, 257, 257) : rectRedondeado({128, 128}, {120, 120}, 44);
+    const float s = mascara ? 0.72f : 1.0f;  // reducción del dibujo hacia el centro (128, 128)
+    auto aPixel = [&](float x, float y) { return V2{(128 + (x - 128) * s) * k, (128 + (y - 128) * s) * k}; };
+    const float arena = 128 + (196 - 128) * s;
     l.pintar(placa, degradadoY(rgb(60, 150, 235), rgb(185, 230, 255), 8, 180), t);
-    l.pintar(intersecar(placa, semiplano({0, 196}, {0, -1})), degradadoY(rgb(250, 225, 160), rgb(235, 195, 120), 196, 248),
+    l.pintar(intersecar(placa, semiplano({0, arena}, {0, -1})), degradadoY(rgb(250, 225, 160), rgb(235, 195, 120), arena, 248),
              t);
     const float escala = 1.7f;
-    dibujarPelota(l, {194 * k, 48 * k}, 32 * k, 0.6f, false, 2.2f * escala * k);
-    dibujarPersonaje(l, NARANJA, saludo(), Trazo{{98 * k, 238 * k}, escala * k, 1});
+    dibujarPelota(l, aPixel(194, 48), 32 * k * s, 0.6f, false, 2.2f * escala * k * s);
+    dibujarPersonaje(l, NARANJA, saludo(), Trazo{aPixel(98, 238), escala * k * s, 1});
     return l;
 }
 
@@ -538,5 +545,8 @@ std::vector<Recurso> generarImagenes() {
 std::vector<Icono> generarIconos() {
     std::vector<Icono> r;
     for (int lado : {32, 64, 128, 256}) r.push_back({"icono/tumbleon_" + std::to_string(lado) + ".png", icono(lado)});
+    // Los de la página web instalada como aplicación (src/plataforma/web/manifest.webmanifest).
+    for (int lado : {192, 512}) r.push_back({"icono/tumbleon_" + std::to_string(lado) + ".png", icono(lado)});
+    r.push_back({"icono/tumbleon_mascara_512.png", icono(512, true)});
     return r;
 }

@@ -21,8 +21,9 @@ struct Recurso {
 };
 std::vector<Recurso> generarImagenes();
 
-// Icono del juego para el menú del escritorio, a varios tamaños; no es dato del
-// juego: el nombre lleva la subcarpeta icono/.
+// Icono del juego para el menú del escritorio y para la página web instalada
+// como aplicación, a varios tamaños; no es dato del juego: el nombre lleva la
+// subcarpeta icono/.
 struct Icono {
     std::string nombre;
     Lienzo lienzo;

@@ -1,0 +1,46 @@
+// The page's service worker: keeps the files of one build of the page in a
+// cache named after that build, so the game starts and plays without the
+// network. The build writes PAGINA (the page's file) and ARCHIVOS (every file
+// the page loads, with its SHA-256 for the browser to check) above this
+// comment (src/plataforma/web/servicio.py); a new build is a new worker.
+// aplicacion.js registers it and offers the new version when one is waiting.
+'use strict';
+
+const CACHE = 'tumbleon-' + VERSION;
+const ALCANCE = new URL('./', self.location).pathname;
+
+// First visit, or a new build: every file of this build, each checked
+// against its hash, or no cache at all (the worker is then dropped and the
+// next visit tries again). Revalidated with the server, never taken stale
+// from the browser's own cache.
+self.addEventListener('install', (evento) => {
+  evento.waitUntil(caches.open(CACHE).then((cache) => Promise.all(Object.keys(ARCHIVOS).map(async (nombre) => {
+    const respuesta = await fetch(new Request(nombre, { cache: 'no-cache', integrity: ARCHIVOS[nombre] }));
+    if (!respuesta.ok) throw new Error(`${nombre}: ${respuesta.status}`);
+    await cache.put(nombre, respuesta);
+  }))).catch(async (error) => {
+    await caches.delete(CACHE);
+    throw error;
+  }));
+});
+
+// The page chose the new version ("New version — reload").
+self.addEventListener('message', (evento) => {
+  if (evento.data === 'activar') self.skipWaiting();
+});
+
+// Active: the caches of older builds go.
+self.addEventListener('activate', (evento) => {
+  evento.waitUntil(caches.keys().then((nombres) => Promise.all(
+    nombres.filter((n) => n.startsWith('tumbleon-') && n !== CACHE).map((n) => caches.delete(n)))));
+});
+
+// The build's files come from its cache (the folder itself is the page);
+// anything else goes to the network as if there were no worker.
+self.addEventListener('fetch', (evento) => {
+  const url = new URL(evento.request.url);
+  if (evento.request.method !== 'GET' || url.origin !== self.location.origin || !url.pathname.startsWith(ALCANCE)) return;
+  const nombre = decodeURIComponent(url.pathname.slice(ALCANCE.length)) || PAGINA;
+  if (!Object.hasOwn(ARCHIVOS, nombre)) return;
+  evento.respondWith(caches.open(CACHE).then((cache) => cache.match(nombre)).then((r) => r || fetch(evento.request)));
+});
