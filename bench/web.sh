@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Figures of the web build, after `scripts/web.sh --medir` has played it in
 # headless Chromium (its log is the argument): what a player downloads, raw
-# and gzip-compressed as a web server would send it; time to the court;
+# and gzip-compressed as a web server would send it, and what a first visit
+# fetched until the page could play offline; time to the court;
 # frames per second and the whole browser's CPU share while playing; then
 # the desktop game under Xvfb for the same figures (bench/juego_real.sh).
 #   bench/web.sh build-web/pagina.log
@@ -18,6 +19,16 @@ for f in index.html index.js index.wasm index.data; do
   printf '%-12s %9d bytes  %9d gzip\n' "$f" "$bytes" "$gz"
 done
 printf '%-12s %9d bytes  %9d gzip\n' total "$total" "$total_gz"
+
+echo "== web: a first visit, until the page plays offline =="
+# tests/web/app.mjs: the published folder served by python3 -m http.server;
+# what the server sent whole (200) until the service worker was active, and
+# the same files gzip-compressed (their .gz beside them).
+sed -n 's/^PRIMERA_VISITA //p' "$registro" | node -e '
+  const m = JSON.parse(require("fs").readFileSync(0, "utf8"));
+  console.log(`${m.archivos} files, ${m.bytes} bytes, ${m.gzip} gzip`);
+  console.log(`requests: ${m.pedidos.join(", ")}`);
+'
 
 echo "== web: headless Chromium (software rendering) =="
 sed -n 's/^MEDIDAS //p' "$registro" | node -e '

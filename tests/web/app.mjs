@@ -5,7 +5,8 @@
 // wrote (build-web/publicado, served here by `python3 -m http.server`), and
 // on a copy of that folder rebuilt with a changed page.
 //   node app.mjs URL FUENTES CAPTURAS [--medir]
-// --medir also prints what a first visit downloads (as JSON on one line).
+// --medir also prints what a first visit downloads (a line PRIMERA_VISITA
+// and JSON, which bench/web.sh reads).
 import { execFileSync, spawn } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -295,5 +296,5 @@ try {
   await navegador.close();
   rmSync(temporal, { recursive: true, force: true });
 }
-if (medir) console.log('MEDIDAS ' + JSON.stringify(medidas));
+if (medir) console.log('PRIMERA_VISITA ' + JSON.stringify(medidas.primeraVisita));
 terminar();
