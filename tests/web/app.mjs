@@ -232,6 +232,31 @@ try {
     join(fuentes, 'src/plataforma/web/servicio.js')]);
   const viejo = 'tumbleon-' + versionDe(a), nuevo = 'tumbleon-' + versionDe(b);
   comprobar(viejo !== nuevo, `a changed file makes another cache name (${viejo}, ${nuevo})`);
+  // Half published: the new worker with a file that is not its build's (it
+  // changed after the build hashed it). The worker must not install: no
+  // cache of mixed files, no offer, the old build plays on. (That file, newer
+  // than the right one the server sends next, stays in the browser's cache:
+  // the next worker must not take it from there.)
+  const mezcla = join(temporal, 'mezcla');
+  cpSync(b, mezcla, { recursive: true });
+  writeFileSync(join(mezcla, 'aplicacion.js'), readFileSync(join(mezcla, 'aplicacion.js'), 'utf8') + '\n// changed\n');
+  servidor = await servir(mezcla, puerto);
+  const instalacion = await pagina.evaluate(async () => {
+    const registro = await navigator.serviceWorker.getRegistration();
+    await registro.update().catch(() => {});
+    const nuevo = registro.installing || registro.waiting;
+    if (!nuevo) return 'none';
+    if (nuevo.state !== 'installing') return nuevo.state;
+    return new Promise((listo) => nuevo.addEventListener('statechange', () => {
+      if (nuevo.state !== 'installing') listo(nuevo.state);
+    }));
+  });
+  let estado = await estadoDelServicio(pagina);
+  comprobar(instalacion === 'redundant' && JSON.stringify(Object.keys(estado.caches)) === JSON.stringify([viejo]) &&
+    !(await pagina.isVisible('#nuevaVersion')),
+  `half published: the new worker is dropped, only the old build's cache is left, nothing offered (${instalacion}, ${Object.keys(estado.caches)})`);
+  await servidor.parar();
+
   servidor = await servir(b, puerto);
   const esB = () => pagina.evaluate(() => Boolean(document.querySelector('meta[name="tumbleon-prueba"]')));
   const aviso = pagina.locator('#nuevaVersion');
@@ -239,7 +264,7 @@ try {
   // cached beside it, and offered.
   await pagina.reload();
   await aviso.waitFor({ state: 'visible', timeout: 30000 }).catch(() => {});
-  let estado = await estadoDelServicio(pagina);
+  estado = await estadoDelServicio(pagina);
   comprobar(await aviso.isVisible() && (await aviso.textContent()) === 'New version — reload',
     'rebuilt: the page offers "New version — reload"');
   comprobar(!(await esB()) && estado.esperando && JSON.stringify(Object.keys(estado.caches).sort()) === JSON.stringify([nuevo, viejo].sort()),

@@ -11,11 +11,14 @@ const ALCANCE = new URL('./', self.location).pathname;
 
 // First visit, or a new build: every file of this build, each checked
 // against its hash, or no cache at all (the worker is then dropped and the
-// next visit tries again). Revalidated with the server, never taken stale
-// from the browser's own cache.
+// next visit tries again). Revalidated with the server, so what the page has
+// just loaded is not sent again; a file that does not match (the browser's
+// copy is of another build that the server's date did not tell apart) is
+// fetched once more whole.
+const traer = (nombre, modo) => fetch(new Request(nombre, { cache: modo, integrity: ARCHIVOS[nombre] }));
 self.addEventListener('install', (evento) => {
   evento.waitUntil(caches.open(CACHE).then((cache) => Promise.all(Object.keys(ARCHIVOS).map(async (nombre) => {
-    const respuesta = await fetch(new Request(nombre, { cache: 'no-cache', integrity: ARCHIVOS[nombre] }));
+    const respuesta = await traer(nombre, 'no-cache').catch(() => traer(nombre, 'reload'));
     if (!respuesta.ok) throw new Error(`${nombre}: ${respuesta.status}`);
     await cache.put(nombre, respuesta);
   }))).catch(async (error) => {
