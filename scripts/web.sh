@@ -95,7 +95,10 @@ fi
 # Debian's emscripten finds its JavaScript parser through this.
 export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S "$raiz" -B "$raiz/build-web" -DCMAKE_BUILD_TYPE=Release "${ajustes[@]}" >/dev/null
-cmake --build "$raiz/build-web" -j"$(nproc)"
+# Serving or publishing needs the page alone, not the test programs.
+objetivo=()
+case $modo in servir | --publicar) objetivo=(--target tumbleon_aplicacion) ;; esac
+cmake --build "$raiz/build-web" -j"$(nproc)" "${objetivo[@]}"
 
 if [ "$modo" = --publicar ]; then
   publicar "$raiz/build-web" "$2"
