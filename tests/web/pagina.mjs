@@ -17,7 +17,7 @@ import {
 // volume (0 when muted) and the Mute button's words.
 const sonido = (pagina) => pagina.evaluate(() => ({
   estado: window.SDL && SDL.audioContext && SDL.audioContext.state,
-  volumen: Tumbleon.volumen() && Tumbleon.volumen().gain.value,
+  volumen: window.Tumbleon?.volumen()?.gain.value,
   boton: document.getElementById('silencio').textContent
 }));
 // Whether the game's SDL holds the keys of these DOM key numbers (1 or 0
