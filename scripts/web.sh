@@ -76,9 +76,12 @@ opciones=()
 # page's main run first; each runs to its end, and any failure fails the stage.
 : >"$raiz/build-web/pagina.log"
 fallidas=()
+primera=1
 for prueba in "$web/pagina.mjs" "$web"/*.mjs; do
   nombre=$(basename "$prueba")
-  case $nombre in comun.mjs) continue ;; pagina.mjs) [ "$prueba" = "$web/pagina.mjs" ] || continue ;; esac
+  # pagina.mjs comes twice (first, and again in the list): it runs once.
+  case $nombre in comun.mjs) continue ;; pagina.mjs) [ -n "$primera" ] || continue ;; esac
+  primera=""
   echo "--- $nombre"
   (cd "$web" && node "$nombre" "http://127.0.0.1:$puerto/" "$raiz" "$raiz/build-web/capturas" "${opciones[@]}") |
     tee -a "$raiz/build-web/pagina.log" || fallidas+=("$nombre")
