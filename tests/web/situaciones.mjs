@@ -51,22 +51,28 @@ try {
     await contexto.close();
   }
 
-  // --- A slow connection: the bytes downloaded show while the page loads.
+  // --- A slow connection: the bytes downloaded show while the page loads
+  // (every text the progress line takes is kept as it changes).
   {
     const contexto = await navegador.newContext();
+    await contexto.addInitScript(() => {
+      window.progresos = [];
+      document.addEventListener('DOMContentLoaded', () => {
+        const linea = document.getElementById('progreso');
+        new MutationObserver(() => window.progresos.push(linea.textContent))
+          .observe(linea, { childList: true, characterData: true, subtree: true });
+      });
+    });
     const pagina = await contexto.newPage();
     const cdp = await contexto.newCDPSession(pagina);
     await cdp.send('Network.enable');
     await cdp.send('Network.emulateNetworkConditions',
       { offline: false, latency: 50, downloadThroughput: 2 * 1024 * 1024, uploadThroughput: 1024 * 1024 });
-    await pagina.goto(url, { waitUntil: 'commit' });
-    const vistos = new Set();
-    while (!(await pagina.evaluate(() => document.body && document.body.dataset.listo === '1'))) {
-      const t = await pagina.locator('#progreso').innerText().catch(() => '');
-      if (/^Loading… [\d.]+ of [\d.]+ MB$/.test(t)) vistos.add(t);
-      await pagina.waitForTimeout(100);
-    }
-    comprobar(vistos.size >= 3, `a slow download shows its progress in bytes (${[...vistos].slice(0, 4).join(' | ')}…)`);
+    await pagina.goto(url);
+    await listo(pagina);
+    const vistos = [...new Set(await pagina.evaluate(() => window.progresos))]
+      .filter((t) => /^Loading… [\d.]+ of [\d.]+ MB$/.test(t));
+    comprobar(vistos.length >= 3, `a slow download shows its progress in bytes (${vistos.slice(0, 4).join(' | ')}…)`);
     await contexto.close();
   }
 
