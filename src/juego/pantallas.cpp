@@ -34,7 +34,10 @@ int mostrarInicio(Juego* juego)
     esperarSegundos(PAUSA_PANTALLA);
     SDL_FreeSurface(juego->inicio);
     juego->inicio = nullptr;
-    Mix_PlayMusic(juego->musica, -1);
+    // No music (missing or refused): the game plays on in silence.
+    if (juego->musica != nullptr) {
+        Mix_PlayMusic(juego->musica, -1);
+    }
     return 0;
 }
 

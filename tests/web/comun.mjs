@@ -139,8 +139,10 @@ export function vigilar(pagina, donde) {
   pagina.on('pageerror', (e) => errores.push(`${donde}: ${e.message}`));
 }
 
-// Debian's Chromium, or the one CHROMIUM names.
-export const lanzarNavegador = () => chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium' });
+// Debian's Chromium, or the one CHROMIUM names; `opciones` are playwright's
+// launch options, added.
+export const lanzarNavegador = (opciones = {}) =>
+  chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', ...opciones });
 
 // The last check (no errors in any watched page's console), the summary line
 // and the exit status.

@@ -13,7 +13,36 @@ import {
   url, vigilar, FONDO
 } from './comun.mjs';
 
-const navegador = await lanzarNavegador();
+// What the page's sound is doing: the audio context's state, the page's
+// volume (0 when muted) and the Mute button's words.
+const sonido = (pagina) => pagina.evaluate(() => ({
+  estado: window.SDL && SDL.audioContext && SDL.audioContext.state,
+  volumen: window.Tumbleon?.volumen()?.gain.value,
+  boton: document.getElementById('silencio').textContent
+}));
+// Whether the game's SDL holds the keys of these DOM key numbers (1 or 0
+// each), once the game has taken in the events: read until they are as
+// `esperado` says or a second and a half has passed (the game takes in no
+// events during its own waits, after a point for one); the last reading.
+async function teclas(pagina, numeros, esperado) {
+  const fin = Date.now() + 1500;
+  let leido;
+  do {
+    await pagina.waitForTimeout(50);
+    leido = await pagina.evaluate((numeros) =>
+      numeros.map((n) => HEAP8[SDL.keyboardState + SDL.lookupKeyCodeForEvent({ keyCode: n })]).join(), numeros);
+  } while (leido !== esperado.join() && Date.now() < fin);
+  return leido;
+}
+// Whether leaving the page now asks first.
+const antesDeSalir = (pagina) => pagina.evaluate(() => {
+  const e = new Event('beforeunload', { cancelable: true });
+  window.dispatchEvent(e);
+  return e.defaultPrevented;
+});
+
+// The back/forward cache on, as in a browser people use.
+const navegador = await lanzarNavegador({ ignoreDefaultArgs: ['--disable-back-forward-cache'] });
 const medidas = {};
 try {
   // --- Desktop: keyboard.
@@ -39,19 +68,22 @@ try {
   await lienzo(pagina, 'titulo.png');
   comprobar(titulo.bien, `the title picture shows (${diferencia(titulo.rgb, INICIO, TITULO)} pixels differ)`);
   comprobar(!(await pagina.isVisible('#aviso')), 'the prompt goes once the game starts');
+  // Mute during the title: the title still ends on time (its jingle is
+  // silenced, not stopped), and the button says so.
+  await pagina.click('#silencio');
+  const silenciado = await sonido(pagina);
   const cancha = await esperarLienzo(pagina, esCancha, 20000);
   medidas.cancha = { desdeNavegacionMs: Date.now() - t0, desdeTeclaMs: Date.now() - tTecla };
-  comprobar(cancha.bien, `the court shows (${diferencia(cancha.rgb, FONDO, SUELO)} pixels of the floor differ)`);
+  comprobar(cancha.bien, `the court shows, also after Mute during the title (${diferencia(cancha.rgb, FONDO, SUELO)} pixels of the floor differ)`);
   await pagina.screenshot({ path: join(capturas, 'cancha-pagina.png') });
-
-  // Mute stops every sound and gives it back; keys still reach the game.
-  const sonido = () => pagina.evaluate(() => window.SDL && SDL.audioContext && SDL.audioContext.state);
   await pagina.click('#silencio');
-  await pagina.waitForTimeout(200);
-  const mudo = await sonido();
-  await pagina.click('#silencio');
-  await pagina.waitForTimeout(200);
-  comprobar(mudo === 'suspended' && (await sonido()) === 'running', `Mute stops the sound and gives it back (${mudo})`);
+  const conSonido = await sonido(pagina);
+  // Mute silences every sound and gives it back; time runs on meanwhile.
+  comprobar(silenciado.volumen === 0 && silenciado.estado === 'running' && silenciado.boton === 'Unmute' &&
+    conSonido.volumen === 1 && conSonido.estado === 'running' && conSonido.boton === 'Mute',
+    `Mute silences the sound and gives it back, and says which (${JSON.stringify([silenciado, conSonido])})`);
+  comprobar(await pagina.evaluate(() => document.getElementById('canvas').getContext('2d').getContextAttributes().willReadFrequently),
+    'the canvas\'s context is made for reading back');
   // Full screen: the button and Alt+Enter put the page's game on the whole
   // screen and take it back; F11 is left to the browser. The game's own
   // toggle sees none of them (it would say it cannot, or take the bare canvas).
@@ -122,7 +154,8 @@ try {
   for (const [como, parar, seguir, captura] of [
     ['the page hidden', () => ocultar(true), () => ocultar(false), 'pausa-oculta.png'],
     ['the window losing the focus', () => desenfocar(true), () => desenfocar(false), 'pausa-foco.png'],
-    ['P', () => pagina.keyboard.press('p'), () => pagina.keyboard.press('p'), 'pausa-p.png']
+    ['P', () => pagina.keyboard.press('p'), () => pagina.keyboard.press('p'), 'pausa-p.png'],
+    ['the Pause key', () => pagina.keyboard.press('Pause'), () => pagina.keyboard.press('Pause'), 'pausa-tecla.png']
   ]) {
     await parar();
     const p = await parado(captura);
@@ -144,6 +177,49 @@ try {
   comprobar(propia.quieto && propia.falta <= marcaEntera, 'a pause made with P stays when the page comes back');
   await pagina.keyboard.press('p');
   comprobar(await enMarcha(), 'P ends it');
+
+  // The main keyboard's - and + (=) set the music silent and loud, as the
+  // numeric keypad's do.
+  const volumenMusica = async () => {
+    await pagina.waitForTimeout(100);
+    return pagina.evaluate(() => SDL.music.volume);
+  };
+  const musicaAntes = await volumenMusica();
+  await pagina.keyboard.press('Minus');
+  const callada = await volumenMusica();
+  await pagina.keyboard.press('Equal');
+  const alta = await volumenMusica();
+  comprobar(callada === 0 && alta === 0.5, `the main keyboard's - and + set the music silent and loud (${musicaAntes} -> ${callada} -> ${alta})`);
+  // A key held while the window is away is let go by the game; when the
+  // focus is back, the key still held (the browser repeats it) walks again.
+  await pagina.keyboard.down('ArrowRight');
+  await desenfocar(true);
+  const soltada = await teclas(pagina, [39], [0]);
+  await desenfocar(false);
+  await pagina.keyboard.down('ArrowRight');  // the browser's repeat of the held key
+  const otraVez = await teclas(pagina, [39], [1]);
+  await pagina.keyboard.up('ArrowRight');
+  comprobar(soltada === '0' && otraVez === '1', `a key held across the focus's loss is let go, then read again (${soltada}, ${otraVez})`);
+  // Ctrl never reaches the game: with a second key it would make a browser
+  // shortcut (Ctrl+W closes the tab). X alone strikes, as the legend says.
+  await pagina.keyboard.down('Control');
+  await pagina.keyboard.down('x');
+  const control = await teclas(pagina, [17, 88], [0, 1]);  // X shows the keys are taken in
+  await pagina.keyboard.up('x');
+  await pagina.keyboard.up('Control');
+  const leyenda = await pagina.locator('#leyenda').innerText();
+  comprobar(control === '0,1' && !/Ctrl|Meta|Cmd/.test(leyenda), `Ctrl does not reach the game nor show in the legend (${control})`);
+  comprobar(await antesDeSalir(pagina), 'leaving the page during a match asks first');
+  // Back after leaving brings the match back from the browser's
+  // back/forward cache, paused while away.
+  await pagina.evaluate(() => { window.seQuedo = true; });
+  pagina.once('dialog', (d) => d.accept());
+  await pagina.goto('data:text/html,<p>Elsewhere</p>');
+  await pagina.goBack({ waitUntil: 'commit' });
+  await pagina.waitForTimeout(300);
+  const vuelta = await pagina.evaluate(() => [window.seQuedo, Tumbleon.estado()]).catch((e) => [e.message]);
+  comprobar(vuelta[0] === true && vuelta[1] === 'jugando' && await enMarcha(),
+    `Back brings the match back, going on (${vuelta})`);
 
   // Two players: with the switch on, A and D walk character 2 and
   // character 1 stays where it is.
@@ -184,10 +260,23 @@ try {
   await pagina.screenshot({ path: join(capturas, 'fin-pagina.png') });
   comprobar(await pagina.isVisible('#otra'), '"Play again" is offered at the end');
   comprobar(diferencia(await lienzo(pagina), FIN, TODO) <= 3000, 'the end picture stays under "Play again"');
-  await pagina.click('#otra');
-  await pagina.waitForSelector('body[data-listo="1"]', { timeout: 60000 });
-  const otra = await esperarLienzo(pagina, esTitulo, 5000);
-  comprobar(otra.bien, '"Play again" starts a new game at once (the title shows)');
+  // The game no longer listens: keys queue nothing, and no warnings.
+  const avisos = mensajes.length;
+  const cola = await pagina.evaluate(() => {
+    for (let i = 0; i < 12000; i++) document.dispatchEvent(new KeyboardEvent('keydown', { key: 'a', keyCode: 65, bubbles: true }));
+    return SDL.events.length;
+  });
+  comprobar(cola === 0 && !mensajes.slice(avisos).some((m) => /queue/.test(m)), `after the end, the game's SDL queues no events (${cola} queued)`);
+  comprobar(!(await antesDeSalir(pagina)), 'leaving the page after the end does not ask');
+  // "Play again" by the keyboard: Enter on it starts a new game, whose
+  // sound plays (the key is the gesture), and play begins.
+  await pagina.keyboard.press('Enter');
+  const otra = await esperarLienzo(pagina, esTitulo, 10000);
+  await pagina.screenshot({ path: join(capturas, 'otra-enter-pagina.png') });
+  comprobar(otra.bien, 'Enter on "Play again" starts a new game (the title shows)');
+  comprobar((await esperarLienzo(pagina, esCancha, 20000)).bien && (await sonido(pagina)).estado === 'running',
+    'the new game plays, with its sound on');
+  comprobar(await enMarcha(), 'the new game\'s frames move');
   await escritorio.close();
 
   // --- Phone: touch screen, on-screen buttons.
@@ -201,6 +290,7 @@ try {
   comprobar(await telefono.isVisible('#tactil button[data-tecla="derecha"]'), 'a touch screen gets the on-screen buttons');
   await telefono.tap('#aviso');
   comprobar((await esperarLienzo(telefono, esTitulo, 5000)).bien, 'a tap starts the game');
+  comprobar((await sonido(telefono)).estado === 'running', 'the tap lets the sound play (resumed when the finger lifts)');
   comprobar((await esperarLienzo(telefono, esCancha, 20000)).bien, 'the court shows on the phone');
   await telefono.waitForTimeout(300);
   const cdp = await movil.newCDPSession(telefono);
@@ -222,6 +312,40 @@ try {
   comprobar(quieto && arriba && arriba.abajo <= quieto.abajo - 20, `the on-screen Jump lifts character 1 (lowest pixel at y ${arriba?.abajo})`);
   await telefono.waitForTimeout(100);
   await pulsar('golpe', 100, 'movil-golpe.png');
+  // Fingers: a button stays pressed while any finger holds it, and a press
+  // follows a finger sliding onto another button.
+  const centro = async (t) => {
+    const c = await telefono.locator(`#tactil button[data-tecla="${t}"]`).boundingBox();
+    return { x: c.x + c.width / 2, y: c.y + c.height / 2 };
+  };
+  const [izq, der] = [await centro('izquierda'), await centro('derecha')];
+  const tocar = (type, touchPoints) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+  const flechas = (esperado) => teclas(telefono, [37, 39], esperado);
+  await tocar('touchStart', [{ ...der, id: 1 }]);
+  await tocar('touchStart', [{ ...der, id: 1 }, { x: der.x + 5, y: der.y + 5, id: 2 }]);
+  await tocar('touchEnd', [{ ...der, id: 1 }]);
+  const unDedo = await flechas([0, 1]);
+  await tocar('touchEnd', []);
+  const ninguno = await flechas([0, 0]);
+  comprobar(unDedo === '0,1' && ninguno === '0,0', `two fingers on Right: lifting one keeps it pressed, lifting both lets go (${unDedo}, ${ninguno})`);
+  await tocar('touchStart', [{ ...izq, id: 3 }]);
+  const enIzq = await flechas([1, 0]);
+  await tocar('touchMove', [{ x: (izq.x + der.x) / 2, y: izq.y, id: 3 }]);
+  await tocar('touchMove', [{ ...der, id: 3 }]);
+  const enDer = await flechas([0, 1]);
+  // The page hidden lets go of the held button, which no longer shows lit.
+  await telefono.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  const oculto = [await flechas([0, 0]), await telefono.locator('#tactil button.pulsado').count()];
+  await telefono.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { value: false, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await tocar('touchEnd', []);
+  comprobar(enIzq === '1,0' && enDer === '0,1', `a finger sliding from Left to Right moves the press (${enIzq} -> ${enDer})`);
+  comprobar(oculto.join() === '0,0,0', `the page hidden lets go of a held on-screen button and unlights it (${oculto})`);
   await telefono.tap('#dosJugadores');
   comprobar(await telefono.isVisible('text=The on-screen buttons are player 1\'s.') && await telefono.isVisible('#leyenda kbd:text("D")'),
     'with two players a touch screen shows whose the on-screen buttons are, and the second player\'s keys');

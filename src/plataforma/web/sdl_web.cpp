@@ -8,6 +8,15 @@
 //    recorded (the pause and the sound checks ask it).
 //  - sleep and usleep would spin the page: they wait through the browser
 //    instead, and the page goes on drawing and taking input meanwhile.
+//  - Mix_Playing there asks the browser whether a sound is still sounding:
+//    a paused sound counts as finished, and one in a suspended audio context
+//    (the player's mute, a browser that waits for a gesture) never finishes,
+//    so the title, which waits for its jingle, ended inside a pause or never.
+//    Here, as SDL_mixer counts it on a desktop, a paused sound is still
+//    playing, and a sound has finished once its length has passed in play
+//    (the pauses taken out), whatever the browser did with it.
+//  - Nothing starts sounding while the game is paused (the music the title
+//    starts, for one): it waits, paused, for the pause's end to resume it.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <emscripten.h>
@@ -65,6 +74,61 @@ int Mix_QuerySpec(int* frecuencia, Uint16* formato, int* canales)
     return 1;
 }
 
+// Counts how long each Web Audio sound has played (the pauses taken out)
+// and keeps sounds from starting while the game is paused. Installed once,
+// before the game runs, on the browser SDL's own play and pause of a sound.
+EM_JS(void, vigilarSonidos, (), {
+    var tocar = SDL.playWebAudio, parar = SDL.pauseWebAudio;
+    SDL.playWebAudio = function(sonido) {
+        if (!sonido) return;
+        if (Module['_enPausa'] && Module['_enPausa']()) {
+            sonido.paused = true;  // Mix_Resume and Mix_ResumeMusic start it
+            return;
+        }
+        if (sonido.desde == null) sonido.desde = performance.now();
+        tocar(sonido);
+    };
+    SDL.pauseWebAudio = function(sonido) {
+        if (sonido && sonido.desde != null) {
+            sonido.tocado = (sonido.tocado || 0) + performance.now() - sonido.desde;
+            sonido.desde = null;
+        }
+        parar(sonido);
+    };
+});
+
+// 1 while the sound of `canal` is playing as a desktop's mixer counts it; a
+// sound whose length has passed is stopped and its channel freed.
+EM_JS(int, canalSonando, (int canal), {
+    var info = SDL.channels[canal];
+    var sonido = info && info.audio;
+    if (!sonido) return 0;
+    if (!sonido.resource) return sonido.paused ? 0 : 1;  // an <audio> element: as the browser says
+    if (sonido.paused || sonido.loop) return 1;
+    var datos = sonido.resource.webAudio.decodedBuffer;
+    if (!datos) return 1;  // still being decoded
+    var ms = (sonido.tocado || 0) + (sonido.desde != null ? performance.now() - sonido.desde : 0);
+    if (ms < datos.duration * 1000) return 1;
+    SDL.pauseWebAudio(sonido);
+    info.audio = null;
+    return 0;
+});
+
+EM_JS(int, numeroDeCanales, (), { return SDL.channels.length; });
+
+int Mix_Playing(int canal)
+{
+    if (canal >= 0) {
+        return canalSonando(canal);
+    }
+    int sonando = 0;
+    const int canales = numeroDeCanales();
+    for (int i = 0; i < canales; i++) {
+        sonando += canalSonando(i);
+    }
+    return sonando;
+}
+
 unsigned sleep(unsigned segundos)
 {
     emscripten_sleep(segundos * 1000u);
@@ -78,3 +142,8 @@ int usleep(useconds_t microsegundos)
 }
 
 }
+
+namespace {
+// The sounds are watched from the start, before the game plays any.
+[[maybe_unused]] const bool sonidosVigilados = (vigilarSonidos(), true);
+} // namespace
