@@ -40,10 +40,17 @@ endforeach()
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${_enlaces}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${_enlaces}")
 
+# pkg-config reads the sysroot's .pc files with their prefix moved into the
+# sysroot. Not through PKG_CONFIG_SYSROOT_DIR: pkg-config adds that to paths
+# it has split at spaces, so a sysroot with a space in its path comes out
+# mangled; a prefix given with its spaces escaped comes out escaped, which
+# CMake's pkg-config module reads back as one path.
 set(ENV{PKG_CONFIG_DIR} "")
 set(ENV{PKG_CONFIG_LIBDIR}
     "${TUMBLEON_SYSROOT}/usr/lib/arm-linux-gnueabi/pkgconfig:${TUMBLEON_SYSROOT}/usr/share/pkgconfig")
-set(ENV{PKG_CONFIG_SYSROOT_DIR} "${TUMBLEON_SYSROOT}")
+set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
+string(REPLACE " " "\\ " _prefijo "${TUMBLEON_SYSROOT}/usr")
+set(PKG_CONFIG_ARGN "--define-variable=prefix=${_prefijo}")
 
 # ctest runs every test binary on an emulated ARM926 (ARMv5TE: the closest
 # CPU qemu has to the handheld's), with the sysroot's dynamic loader. The

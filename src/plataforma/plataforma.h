@@ -124,6 +124,8 @@ int dosJugadores();
 // 1 when the video driver did it; 0 where the driver cannot (the dummy
 // driver, a console one that is always full screen), which leaves the
 // screen as it is and prints "No se puede cambiar a pantalla completa". The
+// driver blocks while the mode changes: that time counts as paused time
+// (contarComoPausa), so it owes no burst of ticks. The
 // web page keeps F11 and Alt+Enter from the game.
 int alternarPantallaCompleta();
 }
