@@ -26,7 +26,8 @@ set(CMAKE_CXX_FLAGS_INIT "-march=armv4t -mtune=arm920t -marm -mfloat-abi=soft")
 # The compiler keeps its own C library; headers and libraries of SDL,
 # SDL_mixer and GoogleTest come from the sysroot. The libraries they need in
 # turn are found at link time through -rpath-link (PulseAudio keeps some in a
-# folder of its own).
+# folder of its own). The flags are one string that the build's shell splits:
+# the sysroot's path is quoted in it, as it may hold spaces.
 set(CMAKE_FIND_ROOT_PATH "${TUMBLEON_SYSROOT}")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
@@ -34,15 +35,22 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(_enlaces "")
 foreach(_dir lib/arm-linux-gnueabi usr/lib/arm-linux-gnueabi usr/lib/arm-linux-gnueabi/pulseaudio)
-  string(APPEND _enlaces " -Wl,-rpath-link,${TUMBLEON_SYSROOT}/${_dir}")
+  string(APPEND _enlaces " \"-Wl,-rpath-link,${TUMBLEON_SYSROOT}/${_dir}\"")
 endforeach()
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${_enlaces}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${_enlaces}")
 
+# pkg-config reads the sysroot's .pc files with their prefix moved into the
+# sysroot. Not through PKG_CONFIG_SYSROOT_DIR: pkg-config adds that to paths
+# it has split at spaces, so a sysroot with a space in its path comes out
+# mangled; a prefix given with its spaces escaped comes out escaped, which
+# CMake's pkg-config module reads back as one path.
 set(ENV{PKG_CONFIG_DIR} "")
 set(ENV{PKG_CONFIG_LIBDIR}
     "${TUMBLEON_SYSROOT}/usr/lib/arm-linux-gnueabi/pkgconfig:${TUMBLEON_SYSROOT}/usr/share/pkgconfig")
-set(ENV{PKG_CONFIG_SYSROOT_DIR} "${TUMBLEON_SYSROOT}")
+set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
+string(REPLACE " " "\\ " _prefijo "${TUMBLEON_SYSROOT}/usr")
+set(PKG_CONFIG_ARGN "--define-variable=prefix=${_prefijo}")
 
 # ctest runs every test binary on an emulated ARM926 (ARMv5TE: the closest
 # CPU qemu has to the handheld's), with the sysroot's dynamic loader. The

@@ -59,7 +59,7 @@ add_library(tumbleon_libm OBJECT
 add_dependencies(tumbleon_libm glibc_fuentes)
 target_include_directories(tumbleon_libm PRIVATE ${glibc}/vacias ${glibc}/dbl-64 ${glibc}/flt-32)
 target_compile_options(tumbleon_libm PRIVATE
-  "SHELL:-include ${CMAKE_SOURCE_DIR}/src/plataforma/libm/internos.h" -ffp-contract=off -w)
+  "SHELL:-include \"${CMAKE_SOURCE_DIR}/src/plataforma/libm/internos.h\"" -ffp-contract=off -w)
 # Their public names, in place of the library's aliases. The compiler turns
 # a sin and a cos of the same argument into one sincos call (colision.cpp
 # has one): sincos is taken too, or that call would reach the C library's.

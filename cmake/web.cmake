@@ -7,11 +7,14 @@
 
 set(TUMBLEON_WEB ${CMAKE_SOURCE_DIR}/src/plataforma/web)
 
+# Paths inside "SHELL:" options are quoted: the checkout's folder may have
+# spaces in its name.
+
 # What the desktop build gets from pkg-config: here the headers come with the
 # compiler, and SDL, SDL_mixer and the picture decoder are linked in by emcc.
 add_library(PkgConfig::SDL INTERFACE IMPORTED)
 target_include_directories(PkgConfig::SDL INTERFACE ${EMSCRIPTEN_SYSROOT}/include/SDL)
-target_compile_options(PkgConfig::SDL INTERFACE "SHELL:-include ${TUMBLEON_WEB}/sdl_web.h")
+target_compile_options(PkgConfig::SDL INTERFACE "SHELL:-include \"${TUMBLEON_WEB}/sdl_web.h\"")
 target_link_options(PkgConfig::SDL INTERFACE
   -sASYNCIFY                 # the game's blocking loop and waits run as they are
   -sASYNCIFY_STACK_SIZE=65536
@@ -46,11 +49,11 @@ function(tumbleon_web_programas)
   target_link_libraries(tumbleon_pagina PRIVATE tumbleon_core)
   set_target_properties(tumbleon_pagina PROPERTIES OUTPUT_NAME index SUFFIX .html)
   target_link_options(tumbleon_pagina PRIVATE
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/ima@ima"
+    "SHELL:--preload-file \"${CMAKE_SOURCE_DIR}/ima@ima\""
     # The desktop's icons are not the game's data; the page's are files of their own.
-    "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/ima/icono"
-    "SHELL:--shell-file ${TUMBLEON_WEB}/pagina.html"
-    "SHELL:--pre-js ${TUMBLEON_WEB}/pre.js"
+    "SHELL:--exclude-file \"${CMAKE_SOURCE_DIR}/ima/icono\""
+    "SHELL:--shell-file \"${TUMBLEON_WEB}/pagina.html\""
+    "SHELL:--pre-js \"${TUMBLEON_WEB}/pre.js\""
     -sMINIFY_HTML=0
     -sINVOKE_RUN=0            # the page starts the game on the first key or tap
     -sEXIT_RUNTIME=0
@@ -94,8 +97,8 @@ function(tumbleon_web_programas)
     -sENVIRONMENT=node
     -sEXIT_RUNTIME=1
     -lnodefs.js
-    "SHELL:--pre-js ${CMAKE_BINARY_DIR}/fuentes.js"
-    "SHELL:--pre-js ${TUMBLEON_WEB}/nodo.js")
+    "SHELL:--pre-js \"${CMAKE_BINARY_DIR}/fuentes.js\""
+    "SHELL:--pre-js \"${TUMBLEON_WEB}/nodo.js\"")
   set_property(TARGET tumbleon_tests_web APPEND PROPERTY LINK_DEPENDS ${TUMBLEON_WEB}/nodo.js)
   add_test(NAME grabacion_web COMMAND node $<TARGET_FILE:tumbleon_tests_web> --gtest_filter=Grabacion.*)
   set_tests_properties(grabacion_web PROPERTIES TIMEOUT 300)
@@ -113,8 +116,8 @@ function(tumbleon_web_programas)
     -sENVIRONMENT=node
     -sEXIT_RUNTIME=1
     -lnodefs.js
-    "SHELL:--pre-js ${CMAKE_BINARY_DIR}/fuentes.js"
-    "SHELL:--pre-js ${TUMBLEON_WEB}/nodo.js")
+    "SHELL:--pre-js \"${CMAKE_BINARY_DIR}/fuentes.js\""
+    "SHELL:--pre-js \"${TUMBLEON_WEB}/nodo.js\"")
   set_property(TARGET tumbleon_partida_web APPEND PROPERTY LINK_DEPENDS ${TUMBLEON_WEB}/nodo.js)
   if(TUMBLEON_PARTIDA_ESCRITORIO)
     # Three matches of about nine hours of play at 60 ticks a second, and a

@@ -4,9 +4,11 @@
 # (scripts/arm.sh).
 #   paquete_gp2x.sh EJECUTABLE SYSROOT FUENTES SALIDA
 # SALIDA/tumbleon/ holds:
-#   tumbleon.gpe   the game, ARM (named as the handheld's menu expects)
+#   tumbleon.gpe   the launcher, a shell script: the handheld's menu starts
+#                  the .gpe file itself, which starts the game with the
+#                  loader and libraries of lib/
 #   tumbleon.png   its 32x32 icon (ima/icono/tumbleon_32.png)
-#   tumbleon.sh    the launcher: starts tumbleon.gpe with the libraries of lib/
+#   tumbleon.bin   the game, ARM
 #   ima/           the game's pictures and sounds
 #   lib/           every shared library the game needs, with their loader
 # and SALIDA/tumbleon-gp2x.zip holds that folder. No symbolic links: SD
@@ -21,7 +23,7 @@ carpeta=$salida/tumbleon
 rm -rf "$carpeta" "$salida/tumbleon-gp2x.zip"
 mkdir -p "$carpeta/ima" "$carpeta/lib"
 
-arm-linux-gnueabi-strip -o "$carpeta/tumbleon.gpe" "$ejecutable"
+arm-linux-gnueabi-strip -o "$carpeta/tumbleon.bin" "$ejecutable"
 find "$fuentes/ima" -maxdepth 1 -type f -exec cp {} "$carpeta/ima/" \;
 icono=$fuentes/ima/icono/tumbleon_32.png
 if [ ! -f "$icono" ]; then
@@ -45,7 +47,7 @@ buscar() {
   return 1
 }
 necesita() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
-pendientes=("$carpeta/tumbleon.gpe")
+pendientes=("$carpeta/tumbleon.bin")
 while [ ${#pendientes[@]} -gt 0 ]; do
   archivo=${pendientes[0]}
   pendientes=("${pendientes[@]:1}")
@@ -57,16 +59,17 @@ while [ ${#pendientes[@]} -gt 0 ]; do
 done
 cp -L "$sysroot/lib/ld-linux.so.3" "$carpeta/lib/ld-linux.so.3"
 
-cat >"$carpeta/tumbleon.sh" <<'LANZADOR'
+cat >"$carpeta/tumbleon.gpe" <<'LANZADOR'
 #!/bin/sh
-# Starts the game from its own folder (it reads ima/ from there) with the
-# libraries and the dynamic loader of lib/, whatever the system has.
+# Tumbleon for the handheld: its menu starts this file. Starts the game from
+# its own folder (it reads ima/ from there) with the libraries and the
+# dynamic loader of lib/, whatever the system has, and the arguments it got.
 # TUMBLEON_EMULADOR, when set, is the command that runs ARM code on another
 # machine (the package's test uses qemu-arm).
 cd "$(dirname "$0")" || exit 1
-exec $TUMBLEON_EMULADOR ./lib/ld-linux.so.3 --library-path ./lib ./tumbleon.gpe "$@"
+exec $TUMBLEON_EMULADOR ./lib/ld-linux.so.3 --library-path ./lib ./tumbleon.bin "$@"
 LANZADOR
-chmod +x "$carpeta/tumbleon.sh" "$carpeta/tumbleon.gpe"
+chmod +x "$carpeta/tumbleon.gpe" "$carpeta/tumbleon.bin"
 
 (cd "$salida" && zip -qr tumbleon-gp2x.zip tumbleon)
 echo "paquete_gp2x: $carpeta ($(du -sh "$carpeta" | cut -f1), $(ls "$carpeta/lib" | wc -l) libraries)," \

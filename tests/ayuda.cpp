@@ -78,6 +78,9 @@ void PruebaSdl::SetUp()
 void PruebaSdl::TearDown()
 {
     RelojFalso::quitar();
+#ifdef TUMBLEON_VENTANA_FALSA
+    VentanaFalsa::quitar();
+#endif
     if (lista != nullptr) {
         CapturaSalida silencio;
         liberarDirtyRectangles(lista);
@@ -151,6 +154,51 @@ void RelojFalso::quitar()
 {
     cambiarReloj(nullptr);
 }
+
+#ifdef TUMBLEON_VENTANA_FALSA
+bool VentanaFalsa::estadoPuesto = false;
+Uint8 VentanaFalsa::estado = 0;
+bool VentanaFalsa::cambioPuesto = false;
+Uint32 VentanaFalsa::msCambio = 0;
+
+void VentanaFalsa::poner(Uint8 estadoInicial)
+{
+    estadoPuesto = true;
+    estado = estadoInicial;
+}
+
+void VentanaFalsa::suceso(Uint8 cambio, Uint8 gana)
+{
+    estado = gana != 0 ? (estado | cambio) : (estado & ~cambio);
+    SDL_Event e = {};
+    e.type = SDL_ACTIVEEVENT;
+    e.active.state = cambio;
+    e.active.gain = gana;
+    SDL_PushEvent(&e);
+}
+
+void VentanaFalsa::quitar()
+{
+    estadoPuesto = false;
+    cambioPuesto = false;
+}
+
+extern "C" Uint8 __real_SDL_GetAppState();
+extern "C" Uint8 __wrap_SDL_GetAppState()
+{
+    return VentanaFalsa::estadoPuesto ? VentanaFalsa::estado : __real_SDL_GetAppState();
+}
+
+extern "C" int __real_SDL_WM_ToggleFullScreen(SDL_Surface* pantalla);
+extern "C" int __wrap_SDL_WM_ToggleFullScreen(SDL_Surface* pantalla)
+{
+    if (!VentanaFalsa::cambioPuesto) {
+        return __real_SDL_WM_ToggleFullScreen(pantalla);
+    }
+    RelojFalso::ahora += VentanaFalsa::msCambio;
+    return 1;
+}
+#endif
 
 #ifdef TUMBLEON_GP2X
 namespace {

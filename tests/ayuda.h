@@ -63,6 +63,25 @@ struct RelojFalso {
     static void quitar();
 };
 
+#ifdef TUMBLEON_VENTANA_FALSA
+// Link-time stand-ins for the desktop window (the desktop tests link with
+// SDL_GetAppState and SDL_WM_ToggleFullScreen wrapped). While `estadoPuesto`,
+// SDL_GetAppState gives `estado`, and suceso() pushes a focus event and
+// changes `estado` the way SDL does when it makes one. While `cambioPuesto`,
+// a full-screen toggle succeeds after moving RelojFalso::ahora on by
+// `msCambio`, the time a real driver blocks. Otherwise SDL's own answers;
+// PruebaSdl's TearDown takes both off.
+struct VentanaFalsa {
+    static bool estadoPuesto;
+    static Uint8 estado;
+    static bool cambioPuesto;
+    static Uint32 msCambio;
+    static void poner(Uint8 estadoInicial);
+    static void suceso(Uint8 cambio, Uint8 gana);
+    static void quitar();
+};
+#endif
+
 // The built game executable run in the folder `carpeta` with the given SDL
 // video driver and the dummy audio driver, and the command-line arguments
 // (already quoted for the shell): its exit status (-1 when it did not exit)

@@ -404,6 +404,11 @@ struct CasoComodidad {
 };
 class BucleComodidades : public BucleEventos, public ::testing::WithParamInterface<CasoComodidad> {
 protected:
+    void SetUp() override
+    {
+        BucleEventos::SetUp();
+        VentanaFalsa::poner(SDL_APPACTIVE | SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS);
+    }
     void TearDown() override
     {
         ponerPausa(0);
@@ -416,16 +421,15 @@ TEST_P(BucleComodidades, LasTeclasDeEscritorioYElFoco)
 {
     const CasoComodidad& c = GetParam();
     for (const Suceso& s : c.sucesos) {
+        if (s.tipo == SDL_ACTIVEEVENT) {
+            VentanaFalsa::suceso(s.estado, s.gana);
+            continue;
+        }
         SDL_Event e = {};
         e.type = s.tipo;
-        if (s.tipo == SDL_ACTIVEEVENT) {
-            e.active.state = s.estado;
-            e.active.gain = s.gana;
-        } else {
-            e.key.state = s.tipo == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.sym = s.tecla;
-            e.key.keysym.mod = s.mod;
-        }
+        e.key.state = s.tipo == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = s.tecla;
+        e.key.keysym.mod = s.mod;
         SDL_PushEvent(&e);
     }
     CapturaSalida salida;
@@ -451,6 +455,21 @@ INSTANTIATE_TEST_SUITE_P(
         CasoComodidad{"Minimizada", {foco(SDL_APPACTIVE | SDL_APPINPUTFOCUS, 0)}, 1, 0, 1},
         CasoComodidad{"ElRatonSeVaNoPausa", {foco(SDL_APPMOUSEFOCUS, 0)}, 0, 0, 1},
         CasoComodidad{"ElFocoVuelveYSigue", {foco(SDL_APPINPUTFOCUS, 0), foco(SDL_APPINPUTFOCUS, 1)}, 0, 0, 1},
+        // What X11 window managers send. A window hidden (another workspace,
+        // iconified) loses active and input focus, and comes back active
+        // only: the keyboard returns with an event of its own, or not at all.
+        CasoComodidad{"OtraVentanaYVueltaDeEscritorio",
+                      {foco(SDL_APPINPUTFOCUS, 0), foco(SDL_APPACTIVE | SDL_APPINPUTFOCUS, 0),
+                       foco(SDL_APPACTIVE, 1)}, 1, 0, 1},
+        CasoComodidad{"RestauradaSinTeclado", {foco(SDL_APPACTIVE | SDL_APPINPUTFOCUS, 0), foco(SDL_APPACTIVE, 1)},
+                      1, 0, 1},
+        CasoComodidad{"RestauradaYConTeclado",
+                      {foco(SDL_APPACTIVE | SDL_APPINPUTFOCUS, 0), foco(SDL_APPACTIVE, 1),
+                       foco(SDL_APPINPUTFOCUS, 1)}, 0, 0, 1},
+        CasoComodidad{"ElTecladoVuelveAntesQueLaVentana",
+                      {foco(SDL_APPACTIVE | SDL_APPINPUTFOCUS, 0), foco(SDL_APPINPUTFOCUS, 1),
+                       foco(SDL_APPACTIVE, 1)}, 0, 0, 1},
+        CasoComodidad{"ElRatonEntraSinTeclado", {foco(SDL_APPINPUTFOCUS, 0), foco(SDL_APPMOUSEFOCUS, 1)}, 1, 0, 1},
         CasoComodidad{"ElFocoNoQuitaLaPausaDelJugador",
                       {pulsa(SDLK_p), foco(SDL_APPINPUTFOCUS, 0), foco(SDL_APPINPUTFOCUS, 1)}, 1, 0, 1},
         // A P that arrives while away (a key pressed just before the focus
@@ -469,6 +488,127 @@ INSTANTIATE_TEST_SUITE_P(
         CasoComodidad{"EnterSale", {pulsa(SDLK_RETURN)}, 0, 0, 0},
         CasoComodidad{"EscapeSaleEnPausa", {pulsa(SDLK_p), pulsa(SDLK_ESCAPE)}, 1, 0, 0}),
     [](const auto& info) { return std::string(info.param.nombre); });
+
+// The window's state is looked at when play begins: focus lost during the
+// title (no event is looked at there) pauses the first pass.
+struct CasoInicio {
+    const char* nombre;
+    Uint8 estado;  // SDL_GetAppState when play begins
+    int pausa;
+};
+class BucleInicio : public BuclePasada, public ::testing::WithParamInterface<CasoInicio> {
+protected:
+    void TearDown() override
+    {
+        ponerPausaDeFuera(0);
+        BuclePasada::TearDown();
+    }
+};
+
+TEST_P(BucleInicio, ElEstadoDeLaVentanaSeMiraAlEmpezar)
+{
+    VentanaFalsa::poner(GetParam().estado);
+    iniciarBucle(&bucle);
+    CapturaSalida silencio;
+    EXPECT_EQ(pasadaBucle(&juego, &bucle), 1);
+    EXPECT_EQ(enPausa(), GetParam().pausa);
+    EXPECT_EQ(relojLogico, GetParam().pausa ? 0 : 3000);
+    if (GetParam().pausa) {
+        // The keyboard comes back: play begins, with the title's catch-up.
+        VentanaFalsa::suceso(SDL_APPINPUTFOCUS | SDL_APPACTIVE, 1);
+        EXPECT_EQ(pasadaBucle(&juego, &bucle), 1);
+        EXPECT_EQ(enPausa(), 0);
+        EXPECT_EQ(relojLogico, 3000);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Estados, BucleInicio,
+    ::testing::Values(CasoInicio{"ConTeclado", SDL_APPACTIVE | SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS, 0},
+                      CasoInicio{"SinTeclado", SDL_APPACTIVE | SDL_APPMOUSEFOCUS, 1},
+                      CasoInicio{"Minimizada", SDL_APPMOUSEFOCUS, 1}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+// The full-screen toggle blocks while the mode changes (a stand-in that
+// takes a second): that second is no play, paused or not. The pass owes 3
+// ticks and 5 ms when F11 comes.
+struct CasoCambio {
+    const char* nombre;
+    bool enPausa;  // F11 pressed while paused with P
+};
+class BucleCambioDePantalla : public BuclePasada, public ::testing::WithParamInterface<CasoCambio> {
+protected:
+    void TearDown() override
+    {
+        ponerPausa(0);
+        BuclePasada::TearDown();
+    }
+};
+
+TEST_P(BucleCambioDePantalla, ElCambioNoDejaTicsDebidos)
+{
+    VentanaFalsa::cambioPuesto = true;
+    VentanaFalsa::msCambio = 1000;
+    pasadaBucle(&juego, &bucle);
+    ASSERT_EQ(relojLogico, 3000);
+    RelojFalso::ahora = 3035;
+    CapturaSalida silencio;
+    if (GetParam().enPausa) {
+        tecla(SDL_KEYDOWN, SDLK_p);
+        ASSERT_EQ(pasadaBucle(&juego, &bucle), 1);
+    }
+    tecla(SDL_KEYDOWN, SDLK_F11);
+    if (GetParam().enPausa) {
+        ASSERT_EQ(pasadaBucle(&juego, &bucle), 1);
+        tecla(SDL_KEYDOWN, SDLK_p);
+    }
+    EXPECT_EQ(pasadaBucle(&juego, &bucle), 1);
+    EXPECT_EQ(enPausa(), 0);
+    EXPECT_EQ(relojLogico, 3030);
+    // And the pace goes on as before.
+    RelojFalso::ahora += 10;
+    pasadaBucle(&juego, &bucle);
+    EXPECT_EQ(relojLogico, 3040);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, BucleCambioDePantalla,
+                         ::testing::Values(CasoCambio{"Jugando", false}, CasoCambio{"EnPausa", true}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+// A stall: the clock jumps between two passes (a process stopped and
+// resumed, a suspended laptop). Up to PARON_MAXIMO owed, every tick runs;
+// past it, one tick runs and the rest counts as paused time.
+struct CasoParon {
+    const char* nombre;
+    Uint32 salto;  // milliseconds the clock jumps
+    int32_t tics;  // ticks the next pass runs
+};
+class BucleParon : public BuclePasada, public ::testing::WithParamInterface<CasoParon> {};
+
+TEST_P(BucleParon, UnParonNoJuegaPuntosQueNadieVe)
+{
+    pasadaBucle(&juego, &bucle);
+    ASSERT_EQ(relojLogico, 3000);
+    RelojFalso::ahora += GetParam().salto;
+    const Puntaje antes = *juego.puntaje;
+    CapturaSalida silencio;
+    EXPECT_EQ(pasadaBucle(&juego, &bucle), 1);
+    EXPECT_EQ(relojLogico, 3000 + paso * GetParam().tics);
+    if (GetParam().tics == 1) {
+        EXPECT_EQ(juego.puntaje->puntos1, antes.puntos1);
+        EXPECT_EQ(juego.puntaje->puntos2, antes.puntos2);
+    }
+    // The next pass keeps the pace.
+    RelojFalso::ahora += 25;
+    pasadaBucle(&juego, &bucle);
+    EXPECT_EQ(relojLogico, 3000 + paso * (GetParam().tics + 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, BucleParon,
+                         ::testing::Values(CasoParon{"Normal", 30, 3}, CasoParon{"JustoElLimite", 250, 25},
+                                           CasoParon{"PasadoElLimite", 251, 1},
+                                           CasoParon{"VeinteSegundos", 20000, 1}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
 #endif
 
 } // namespace

@@ -133,11 +133,12 @@ TEST(JuegoEjecutable, SinVideoNoCargaNada)
 
 // ---------------------------------------------------------------- the command line
 
-// The one argument the desktop game takes; the handheld ignores them all.
+// The options the desktop game takes; the handheld ignores them all. The
+// usage line names the command as it was typed (argv[0]).
 struct CasoArgumentos {
     const char* nombre;
     std::vector<const char*> argumentos;  // after the program's name
-    int estado;                           // 0 play on, 2 usage
+    int estado;                           // JUGAR, or the exit status: 0 help, 2 usage
     int dos;                              // dosJugadores() after
 };
 class JuegoArgumentos : public ::testing::TestWithParam<CasoArgumentos> {
@@ -145,37 +146,58 @@ protected:
     void TearDown() override { ponerDosJugadores(0); }
 };
 
-TEST_P(JuegoArgumentos, SoloDosJugadoresSeAcepta)
+TEST_P(JuegoArgumentos, SoloDosJugadoresYAyudaSeAceptan)
 {
     const CasoArgumentos& c = GetParam();
-    std::vector<char*> argv = {const_cast<char*>("tumbleon")};
+    std::vector<char*> argv = {const_cast<char*>("../juegos/tumbleon")};
     for (const char* a : c.argumentos) {
         argv.push_back(const_cast<char*>(a));
     }
     argv.push_back(nullptr);
+    ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(leerArgumentos(static_cast<int>(argv.size()) - 1, argv.data()), c.estado);
+    const std::string salida = ::testing::internal::GetCapturedStdout();
     const std::string error = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(error, c.estado == 2 ? "uso: tumbleon [--dos-jugadores]\n" : "");
+    const std::string uso = "uso: ../juegos/tumbleon [--help] [--dos-jugadores]\n";
+    EXPECT_EQ(salida, c.estado == 0 ? uso : "");
+    EXPECT_EQ(error, c.estado == 2 ? uso : "");
     EXPECT_EQ(dosJugadores(), c.dos);
 }
 
 #ifdef TUMBLEON_GP2X
 INSTANTIATE_TEST_SUITE_P(
     Casos, JuegoArgumentos,
-    ::testing::Values(CasoArgumentos{"Ninguno", {}, 0, 0}, CasoArgumentos{"DosJugadoresNoEnLaConsola", {"--dos-jugadores"}, 0, 0},
-                      CasoArgumentos{"OtroSeIgnora", {"--ayuda"}, 0, 0}),
+    ::testing::Values(CasoArgumentos{"Ninguno", {}, JUGAR, 0},
+                      CasoArgumentos{"DosJugadoresNoEnLaConsola", {"--dos-jugadores"}, JUGAR, 0},
+                      CasoArgumentos{"OtroSeIgnora", {"--ayuda"}, JUGAR, 0},
+                      CasoArgumentos{"AyudaSeIgnora", {"--help"}, JUGAR, 0}),
     [](const auto& info) { return std::string(info.param.nombre); });
 #else
 INSTANTIATE_TEST_SUITE_P(
     Casos, JuegoArgumentos,
-    ::testing::Values(CasoArgumentos{"NingunoJuegaElOrdenador", {}, 0, 0},
-                      CasoArgumentos{"DosJugadores", {"--dos-jugadores"}, 0, 1},
+    ::testing::Values(CasoArgumentos{"NingunoJuegaElOrdenador", {}, JUGAR, 0},
+                      CasoArgumentos{"DosJugadores", {"--dos-jugadores"}, JUGAR, 1},
                       CasoArgumentos{"Otro", {"--ayuda"}, 2, 0}, CasoArgumentos{"SinGuiones", {"dos-jugadores"}, 2, 0},
                       CasoArgumentos{"Vacio", {""}, 2, 0},
                       CasoArgumentos{"DosVeces", {"--dos-jugadores", "--dos-jugadores"}, 2, 0},
-                      CasoArgumentos{"ConOtroDetras", {"--dos-jugadores", "x"}, 2, 0}),
+                      CasoArgumentos{"ConOtroDetras", {"--dos-jugadores", "x"}, 2, 0},
+                      CasoArgumentos{"Ayuda", {"--help"}, 0, 0},
+                      CasoArgumentos{"AyudaNoEmpiezaNada", {"--dos-jugadores", "--help"}, 0, 0},
+                      CasoArgumentos{"AyudaConUnoDesconocido", {"--help", "--ayuda"}, 2, 0},
+                      CasoArgumentos{"AyudaPegada", {"--help=x"}, 2, 0}),
     [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST(JuegoEjecutable, LaAyudaSaleConCeroPorLaSalidaEstandar)
+{
+    // As UnArgumentoDesconocido below: a game that started SDL would end
+    // with status 1.
+    CarpetaJuego carpeta;
+    const Ejecucion e = ejecutarBinarioEnCarpeta(carpeta.ruta(""), "ningun-driver", "--help");
+    EXPECT_EQ(e.estado, 0);
+    EXPECT_EQ(e.salida.rfind("uso: " TUMBLEON_EJECUTABLE " [", 0), 0u) << e.salida;
+    EXPECT_EQ(e.salida.find("No se puede"), std::string::npos) << e.salida;
+}
 
 TEST(JuegoEjecutable, UnArgumentoDesconocidoTerminaConEstadoDosSinEmpezar)
 {

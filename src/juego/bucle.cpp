@@ -85,6 +85,8 @@ void iniciarBucle(Bucle* bucle)
     bucle->inicioSegundo = leerReloj();
     bucle->frames = 0;
     bucle->marcaPausa = 0;
+    bucle->ponerAlDia = 1;
+    comprobarVentana();
 }
 
 int pasadaBucle(Juego* juego, Bucle* bucle)
@@ -101,12 +103,21 @@ int pasadaBucle(Juego* juego, Bucle* bucle)
         return 1;
     }
     bucle->marcaPausa = 0;
+#ifndef TUMBLEON_GP2X
+    if (bucle->ponerAlDia == 0) {
+        const int32_t e = static_cast<int32_t>(leerReloj() - static_cast<Uint32>(relojLogico));
+        if (e > PARON_MAXIMO) {
+            contarComoPausa(static_cast<Uint32>(e - paso));
+        }
+    }
+#endif
+    bucle->ponerAlDia = 0;
     const int n = calcularPasos();
     for (int i = 0; i < n; i++) {
         actualizarJuego(juego);
     }
     dibujarJuego(juego);
-    comprobarFinDeSet(juego, &bucle->ganados, &bucle->perdidos);
+    bucle->ponerAlDia = comprobarFinDeSet(juego, &bucle->ganados, &bucle->perdidos);
     bucle->frames++;
     if (leerReloj() - bucle->inicioSegundo >= INTERVALO_FPS) {
         printf("Frames per segon: %d\n", bucle->frames);

@@ -13,6 +13,7 @@ constexpr int VOLUMEN_ALTO = 64;           // music volume of the volume-up butt
 constexpr int VOLUMEN_SILENCIO = 0;        // music volume of the volume-down button
 constexpr Uint32 INTERVALO_FPS = 1000;     // milliseconds between frame-rate lines
 constexpr Uint32 ESPERA_PAUSA = 20;        // milliseconds between event checks while paused
+constexpr int32_t PARON_MAXIMO = 250;      // milliseconds owed past which a pass counts them as paused
 
 // Clock milliseconds up to which logic ticks have been run; 0 at SDL's start.
 // Only calcularPasos moves it (tests set it).
@@ -26,6 +27,7 @@ struct Bucle {
     int frames;            // frames drawn since the last frame-rate line
     Uint32 inicioSegundo;  // clock at the last frame-rate line
     int marcaPausa;        // 1 once the pause mark is on screen, until the pause ends
+    int ponerAlDia;        // 1: the next pass runs every tick owed (after the title, a set's end)
 };
 
 // Handles queued events until one matters: 0 on quit or Start (the loop
@@ -42,13 +44,20 @@ int calcularPasos();
 // effects, ball; then presented.
 void dibujarJuego(Juego* juego);
 
-// Starts the counters after loading: no sets, frame count from now.
+// Starts the counters after loading: no sets, frame count from now, and
+// the window's pause decided from its state now (comprobarVentana): a
+// window that lost the focus during the title starts paused.
 void iniciarBucle(Bucle* bucle);
 
 // One pass of the main loop. 0 when the player quits (nothing ticked or
 // drawn in that pass), 1 otherwise. While paused (enPausa) a pass runs no
 // tick and draws no frame: the first puts the pause mark over the last
 // frame, and each waits ESPERA_PAUSA before the next looks at the events.
+// The first pass after the title and the pass after a set's end run every
+// tick owed (the game's own waits are caught up); on a desktop any other
+// pass that finds more than PARON_MAXIMO owed (the process was stopped, the
+// machine suspended, a disk stalled) runs one tick and counts the rest as
+// paused time, so no play goes by unseen.
 int pasadaBucle(Juego* juego, Bucle* bucle);
 
 #endif

@@ -3,7 +3,7 @@
 int main(int argc, char** argv)
 {
     const int estado = leerArgumentos(argc, argv);
-    if (estado != 0) {
+    if (estado != JUGAR) {
         return estado;
     }
     return ejecutarJuego();

@@ -23,22 +23,46 @@ constexpr int UMBRAL_MEMORIA_PROPIA = 128 * 1024;
 } // namespace
 #endif
 
+#ifndef TUMBLEON_GP2X
+namespace {
+// Every option the desktop game takes, as the usage line lists them.
+constexpr const char* OPCIONES = "[--help] [--dos-jugadores]";
+} // namespace
+#endif
+
 int leerArgumentos(int argc, char* const argv[])
 {
 #ifdef TUMBLEON_GP2X
     (void)argc;
     (void)argv;
-    return 0;
+    return JUGAR;
 #else
-    if (argc <= 1) {
+    const char* orden = argc > 0 && argv[0] != nullptr && argv[0][0] != '\0' ? argv[0] : "tumbleon";
+    bool dos = false;
+    bool ayuda = false;
+    bool error = false;
+    for (int i = 1; i < argc; i++) {
+        const char* a = argv[i];
+        if (strcmp(a, "--help") == 0) {
+            ayuda = true;
+        } else if (strcmp(a, "--dos-jugadores") == 0 && !dos) {
+            dos = true;
+        } else {
+            error = true;
+        }
+    }
+    if (error) {
+        fprintf(stderr, "uso: %s %s\n", orden, OPCIONES);
+        return 2;
+    }
+    if (ayuda) {
+        printf("uso: %s %s\n", orden, OPCIONES);
         return 0;
     }
-    if (argc == 2 && strcmp(argv[1], "--dos-jugadores") == 0) {
+    if (dos) {
         ponerDosJugadores(1);
-        return 0;
     }
-    fprintf(stderr, "uso: %s [--dos-jugadores]\n", argv[0]);
-    return 2;
+    return JUGAR;
 #endif
 }
 

@@ -3,11 +3,17 @@
 #ifndef TUMBLEON_PRINCIPAL_H
 #define TUMBLEON_PRINCIPAL_H
 
-// The command line. On a desktop the only argument is --dos-jugadores, which
-// turns two players on (ponerDosJugadores); with it or with none, 0: play
-// on. Anything else prints a usage line on standard error and gives 2, the
-// exit status. The handheld build takes no arguments: it ignores them all
-// and gives 0. Called by main before anything else.
+// What leerArgumentos gives when the game is to start.
+constexpr int JUGAR = -1;
+
+// The command line. On a desktop: --dos-jugadores turns two players on
+// (ponerDosJugadores); with it or with none, JUGAR. --help prints the usage
+// line on standard output and gives 0, the exit status. Anything else (an
+// unknown or repeated option) prints the usage line on standard error and
+// gives 2. The usage line names the command as argv[0] has it, the way the
+// player typed it (the launchers pass that on). The handheld build takes no
+// arguments: it ignores them all and gives JUGAR. Called by main before
+// anything else.
 int leerArgumentos(int argc, char* const argv[]);
 
 // 1 when set-up or loading fails; 0 when the menu program cannot be started

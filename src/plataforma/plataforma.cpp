@@ -196,11 +196,10 @@ int sondearEvento(SDL_Event* evento)
         return 1;
     }
     if (evento->type == SDL_ACTIVEEVENT) {
-        // Another window took the keyboard, or ours was iconified: pause
-        // until it comes back. The mouse merely leaving is no reason to stop.
-        if ((evento->active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0) {
-            ponerPausaDeFuera(evento->active.gain == 0 ? 1 : 0);
-        }
+        // One event tells only what changed, and not all of it (X11 reports a
+        // window shown again as active, with no word of the keyboard): the
+        // state SDL keeps decides.
+        comprobarVentana();
         return 1;
     }
     if (evento->type == SDL_KEYDOWN || evento->type == SDL_KEYUP) {
@@ -221,6 +220,23 @@ int sondearEvento(SDL_Event* evento)
     }
 #endif
     return 1;
+}
+
+void comprobarVentana()
+{
+#if !defined(TUMBLEON_GP2X) && !defined(__EMSCRIPTEN__)
+    const Uint8 estado = SDL_GetAppState();
+    const Uint8 juega = SDL_APPINPUTFOCUS | SDL_APPACTIVE;
+    ponerPausaDeFuera((estado & juega) == juega ? 0 : 1);
+#endif
+}
+
+void contarComoPausa(Uint32 ms)
+{
+    // While paused the clock already stands still.
+    if (!enPausa()) {
+        pausa.acumulada += ms;
+    }
 }
 
 void cambiarReloj(const Reloj* reloj)
@@ -248,7 +264,15 @@ int dosJugadores() { return dosJugadoresActivo ? 1 : 0; }
 int alternarPantallaCompleta()
 {
     SDL_Surface* pantalla = SDL_GetVideoSurface();
-    if (pantalla != nullptr && SDL_WM_ToggleFullScreen(pantalla) != 0) {
+    if (pantalla == nullptr) {
+        puts("No se puede cambiar a pantalla completa");
+        return 0;
+    }
+    // The driver blocks while the mode changes: that time is no play.
+    const Uint32 antes = relojActual.milisegundos();
+    const int hecho = SDL_WM_ToggleFullScreen(pantalla);
+    contarComoPausa(relojActual.milisegundos() - antes);
+    if (hecho != 0) {
         return 1;
     }
     puts("No se puede cambiar a pantalla completa");

@@ -55,10 +55,10 @@ int botonDeTecla(SDLKey tecla);
 // that stands for Start or a volume button arrives as SDL_JOYBUTTONDOWN (or
 // UP) with the handheld's number. On a desktop it also acts on, and then
 // hands on untouched (the loop drops them), the comforts the handheld lacks:
-// P or Pause turns the pause on or off, the window losing the keyboard focus
-// or being iconified turns it on until the focus returns, F11 and Alt+Enter toggle full screen (so
-// Alt+Enter is not the Enter that quits). Called by the main loop's event
-// handling.
+// P or Pause turns the pause on or off, any change of the window's focus
+// (SDL_ACTIVEEVENT) has comprobarVentana decide the window's pause, F11 and
+// Alt+Enter toggle full screen (so Alt+Enter is not the Enter that quits).
+// Called by the main loop's event handling.
 int sondearEvento(SDL_Event* evento);
 
 // State of one button of the second player's set, by the handheld's numbers
@@ -83,6 +83,20 @@ void cambiarReloj(const Reloj* reloj);
 Uint32 leerReloj();
 void esperarMs(Uint32 ms);
 void esperarSegundos(unsigned segundos);
+// Takes `ms` milliseconds of the clock out of leerReloj, as if the game had
+// been paused that long (nothing while it is paused: that time is out
+// already), so the logic owes no ticks for them. Called for the full-screen
+// toggle's time and by the main loop for a stall.
+void contarComoPausa(Uint32 ms);
+
+// The desktop window's pause decided from the state SDL keeps
+// (SDL_GetAppState): the game plays only while its window has the keyboard
+// (SDL_APPINPUTFOCUS) and is shown (SDL_APPACTIVE); otherwise it is away
+// (ponerPausaDeFuera). Called after every focus event and by the entry when
+// play begins, as a window may lose the focus before any event is looked at.
+// Nothing in the handheld build, nor on the web page, whose script reports
+// its own visibility and focus.
+void comprobarVentana();
 
 // Entry points for the desktop entry and for the web page's script, which
 // calls them by these C names (the web build exports ponerPausaDeFuera and
@@ -110,6 +124,8 @@ int dosJugadores();
 // 1 when the video driver did it; 0 where the driver cannot (the dummy
 // driver, a console one that is always full screen), which leaves the
 // screen as it is and prints "No se puede cambiar a pantalla completa". The
+// driver blocks while the mode changes: that time counts as paused time
+// (contarComoPausa), so it owes no burst of ticks. The
 // web page keeps F11 and Alt+Enter from the game.
 int alternarPantallaCompleta();
 }

@@ -71,6 +71,22 @@ empezar relativa "$trabajo/vacia/honda" "../../prefijo/games/tumbleon"
 empezar enlace "$trabajo/vacia/honda" "../enlace"
 for nombre in ruta absoluta relativa enlace; do acabar "$nombre"; done
 
+# The usage line names the command as the player typed it: by name, by a
+# relative path, through a link (--help on standard output with status 0,
+# an unknown option on standard error with status 2).
+while read -r orden; do
+  linea=$(cd "$trabajo/vacia/honda" && PATH="$prefijo/games:$PATH" "$orden" --help 2>/dev/null)
+  estado=$?
+  case $estado:$linea in "0:uso: $orden ["*) ;; *) falla "'$orden --help': status $estado, '$linea'" ;; esac
+  linea=$(cd "$trabajo/vacia/honda" && PATH="$prefijo/games:$PATH" "$orden" --nada 2>&1 >/dev/null)
+  estado=$?
+  case $estado:$linea in "2:uso: $orden ["*) ;; *) falla "'$orden --nada': status $estado, '$linea'" ;; esac
+done <<ORDENES
+tumbleon
+../../prefijo/games/tumbleon
+../enlace
+ORDENES
+
 # The arguments reach the game unchanged, and it starts in its data folder:
 # a stand-in in the game's place says what it got.
 juego="$prefijo/lib/games/tumbleon/tumbleon"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The handheld's package as a player gets it: the .zip unpacked into a new
-# folder, the launcher started there on an emulated ARM926 with nothing but
+# folder, its tumbleon.gpe started as the handheld's menu starts it (from the
+# package's folder, with no arguments) on an emulated ARM926 with nothing but
 # the package's own libraries (no sysroot), headless, then a quit.
 #   paquete_gp2x.sh ZIP CARPETA_FUENTES
 # Checks that the folder holds the game, the launcher, a 32x32 icon, its
@@ -26,11 +27,12 @@ falla() { echo "FAIL: $*"; fallo=1; }
 
 (cd "$trabajo" && unzip -q "$zip") || { falla "cannot unzip $zip"; exit 1; }
 carpeta=$trabajo/tumbleon
-for f in tumbleon.gpe tumbleon.sh tumbleon.png lib/ld-linux.so.3 lib/libSDL-1.2.so.0 lib/libSDL_mixer-1.2.so.0; do
+for f in tumbleon.gpe tumbleon.bin tumbleon.png lib/ld-linux.so.3 lib/libSDL-1.2.so.0 lib/libSDL_mixer-1.2.so.0; do
   [ -f "$carpeta/$f" ] || falla "no $f in the package"
 done
-readelf -h "$carpeta/tumbleon.gpe" 2>/dev/null | grep -q 'Machine: *ARM' || falla "tumbleon.gpe is not ARM code"
-[ -x "$carpeta/tumbleon.sh" ] || falla "the launcher is not executable"
+readelf -h "$carpeta/tumbleon.bin" 2>/dev/null | grep -q 'Machine: *ARM' || falla "tumbleon.bin is not ARM code"
+[ "$(head -c 2 "$carpeta/tumbleon.gpe")" = "#!" ] || falla "tumbleon.gpe is not a launcher script"
+[ -x "$carpeta/tumbleon.gpe" ] || falla "the launcher is not executable"
 # PNG header: width and height, big-endian, at bytes 16 to 23.
 [ "$(od -An -tx1 -j16 -N8 "$carpeta/tumbleon.png" 2>/dev/null | tr -d ' \n')" = 0000002000000020 ] ||
   falla "the icon is not 32x32"
@@ -43,8 +45,8 @@ done
 
 salida=$trabajo/salida.txt
 registro=$trabajo/llamadas.txt
-(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TUMBLEON_EMULADOR="qemu-arm -cpu arm926 -strace" \
-  exec "$carpeta/tumbleon.sh" >"$salida" 2>"$registro") &
+(cd "$carpeta" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TUMBLEON_EMULADOR="qemu-arm -cpu arm926 -strace" \
+  exec ./tumbleon.gpe >"$salida" 2>"$registro") &
 juego_pid=$!
 for ((i = 0; i < 600; i++)); do
   grep -q "^Frames per segon" "$salida" && break

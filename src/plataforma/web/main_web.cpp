@@ -8,7 +8,7 @@
 int main(int argc, char** argv)
 {
     int estado = leerArgumentos(argc, argv);
-    if (estado == 0) {
+    if (estado == JUGAR) {
         estado = ejecutarJuego();
     }
     EM_ASM({ if (Module.alTerminar) Module.alTerminar($0); }, estado);
