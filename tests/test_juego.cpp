@@ -156,7 +156,7 @@ TEST_P(JuegoArgumentos, SoloDosJugadoresSeAcepta)
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(leerArgumentos(static_cast<int>(argv.size()) - 1, argv.data()), c.estado);
     const std::string error = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(error, c.estado == 2 ? "uso: tumbleon [--dos-jugadores]\n" : "");
+    EXPECT_EQ(error, c.estado == 2 ? "uso: tumbleon [--dos-jugadores] [--sin-grabar] [--repetir ARCHIVO]\n" : "");
     EXPECT_EQ(dosJugadores(), c.dos);
 }
 
@@ -174,7 +174,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoArgumentos{"Otro", {"--ayuda"}, 2, 0}, CasoArgumentos{"SinGuiones", {"dos-jugadores"}, 2, 0},
                       CasoArgumentos{"Vacio", {""}, 2, 0},
                       CasoArgumentos{"DosVeces", {"--dos-jugadores", "--dos-jugadores"}, 2, 0},
-                      CasoArgumentos{"ConOtroDetras", {"--dos-jugadores", "x"}, 2, 0}),
+                      CasoArgumentos{"ConOtroDetras", {"--dos-jugadores", "x"}, 2, 0},
+                      CasoArgumentos{"SinGrabar", {"--sin-grabar", "--dos-jugadores"}, 0, 1},
+                      CasoArgumentos{"Repetir", {"--repetir", "partida.rep"}, 0, 0},
+                      CasoArgumentos{"RepetirSinArchivo", {"--dos-jugadores", "--repetir"}, 2, 0},
+                      CasoArgumentos{"RepetirDosVeces", {"--repetir", "a.rep", "--repetir", "b.rep"}, 2, 0},
+                      CasoArgumentos{"SinGrabarDosVeces", {"--sin-grabar", "--sin-grabar"}, 2, 0}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST(JuegoEjecutable, UnArgumentoDesconocidoTerminaConEstadoDosSinEmpezar)

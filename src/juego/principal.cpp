@@ -39,18 +39,31 @@ int leerArgumentos(int argc, char* const argv[])
 #else
     rutaRepetir = nullptr;  // the web page may start the game again
     sinGrabar = false;
-    for (int i = 1; i < argc; i++) {
-        if (strcmp(argv[i], "--dos-jugadores") == 0) {
-            ponerDosJugadores(1);
-        } else if (strcmp(argv[i], "--sin-grabar") == 0) {
-            sinGrabar = true;
-        } else if (strcmp(argv[i], "--repetir") == 0 && i + 1 < argc) {
-            rutaRepetir = argv[++i];
+    // Each option at most once; nothing takes effect unless all are right.
+    bool dos = false;
+    bool sin = false;
+    const char* repetir = nullptr;
+    bool bien = true;
+    for (int i = 1; i < argc && bien; i++) {
+        if (strcmp(argv[i], "--dos-jugadores") == 0 && !dos) {
+            dos = true;
+        } else if (strcmp(argv[i], "--sin-grabar") == 0 && !sin) {
+            sin = true;
+        } else if (strcmp(argv[i], "--repetir") == 0 && repetir == nullptr && i + 1 < argc) {
+            repetir = argv[++i];
         } else {
-            fprintf(stderr, "uso: %s [--dos-jugadores] [--sin-grabar] [--repetir ARCHIVO]\n", argv[0]);
-            return 2;
+            bien = false;
         }
     }
+    if (!bien) {
+        fprintf(stderr, "uso: %s [--dos-jugadores] [--sin-grabar] [--repetir ARCHIVO]\n", argv[0]);
+        return 2;
+    }
+    if (dos) {
+        ponerDosJugadores(1);
+    }
+    sinGrabar = sin;
+    rutaRepetir = repetir;
     return 0;
 #endif
 }
