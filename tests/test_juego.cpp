@@ -159,7 +159,7 @@ TEST_P(JuegoArgumentos, SoloDosJugadoresYAyudaSeAceptan)
     EXPECT_EQ(leerArgumentos(static_cast<int>(argv.size()) - 1, argv.data()), c.estado);
     const std::string salida = ::testing::internal::GetCapturedStdout();
     const std::string error = ::testing::internal::GetCapturedStderr();
-    const std::string uso = "uso: ../juegos/tumbleon [--help] [--dos-jugadores]\n";
+    const std::string uso = "uso: ../juegos/tumbleon [--help] [--dos-jugadores] [--sin-grabar] [--repetir ARCHIVO]\n";
     EXPECT_EQ(salida, c.estado == 0 ? uso : "");
     EXPECT_EQ(error, c.estado == 2 ? uso : "");
     EXPECT_EQ(dosJugadores(), c.dos);
@@ -185,7 +185,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoArgumentos{"Ayuda", {"--help"}, 0, 0},
                       CasoArgumentos{"AyudaNoEmpiezaNada", {"--dos-jugadores", "--help"}, 0, 0},
                       CasoArgumentos{"AyudaConUnoDesconocido", {"--help", "--ayuda"}, 2, 0},
-                      CasoArgumentos{"AyudaPegada", {"--help=x"}, 2, 0}),
+                      CasoArgumentos{"AyudaPegada", {"--help=x"}, 2, 0},
+                      CasoArgumentos{"SinGrabar", {"--sin-grabar", "--dos-jugadores"}, JUGAR, 1},
+                      CasoArgumentos{"Repetir", {"--repetir", "partida.rep"}, JUGAR, 0},
+                      CasoArgumentos{"RepetirSinArchivo", {"--dos-jugadores", "--repetir"}, 2, 0},
+                      CasoArgumentos{"RepetirDosVeces", {"--repetir", "a.rep", "--repetir", "b.rep"}, 2, 0},
+                      CasoArgumentos{"SinGrabarDosVeces", {"--sin-grabar", "--sin-grabar"}, 2, 0}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST(JuegoEjecutable, LaAyudaSaleConCeroPorLaSalidaEstandar)

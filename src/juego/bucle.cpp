@@ -5,6 +5,7 @@
 #include "grafica/puntaje.h"
 #include "juego/juego.h"
 #include "juego/pantallas.h"
+#include "juego/repeticion.h"
 #include "pelota/pelota.h"
 #include "personaje/bang.h"
 #include "personaje/controles.h"
@@ -118,6 +119,9 @@ int pasadaBucle(Juego* juego, Bucle* bucle)
     }
     dibujarJuego(juego);
     bucle->ponerAlDia = comprobarFinDeSet(juego, &bucle->ganados, &bucle->perdidos);
+    if (bucle->ponerAlDia != 0 && juego->grabacion != nullptr) {
+        grabarFinDeSet(juego->grabacion);
+    }
     bucle->frames++;
     if (leerReloj() - bucle->inicioSegundo >= INTERVALO_FPS) {
         printf("Frames per segon: %d\n", bucle->frames);

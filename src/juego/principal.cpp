@@ -4,6 +4,8 @@
 #include "juego/bucle.h"
 #include "juego/juego.h"
 #include "juego/pantallas.h"
+#include "juego/repeticion.h"
+#include "juego/reproducir.h"
 #include "plataforma/plataforma.h"
 
 #include <csignal>
@@ -11,22 +13,27 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
-#ifdef __GLIBC__
 namespace {
+#ifdef __GLIBC__
 // Blocks of this size and more (a picture, the file it is read from) get
 // memory of their own from the system and give it back when released, bytes.
 constexpr int UMBRAL_MEMORIA_PROPIA = 128 * 1024;
-} // namespace
 #endif
+#ifndef TUMBLEON_GP2X
+const char* rutaRepetir = nullptr;  // --repetir FILE: play this replay back
+bool sinGrabar = false;             // --sin-grabar: record no replay
+#endif
+} // namespace
 
 #ifndef TUMBLEON_GP2X
 namespace {
 // Every option the desktop game takes, as the usage line lists them.
-constexpr const char* OPCIONES = "[--help] [--dos-jugadores]";
+constexpr const char* OPCIONES = "[--help] [--dos-jugadores] [--sin-grabar] [--repetir ARCHIVO]";
 } // namespace
 #endif
 
@@ -37,16 +44,25 @@ int leerArgumentos(int argc, char* const argv[])
     (void)argv;
     return JUGAR;
 #else
+    rutaRepetir = nullptr;  // the web page may start the game again
+    sinGrabar = false;
     const char* orden = argc > 0 && argv[0] != nullptr && argv[0][0] != '\0' ? argv[0] : "tumbleon";
+    // Each option at most once; nothing takes effect unless all are right.
     bool dos = false;
+    bool sin = false;
+    const char* repetir = nullptr;
     bool ayuda = false;
     bool error = false;
-    for (int i = 1; i < argc; i++) {
+    for (int i = 1; i < argc && !error; i++) {
         const char* a = argv[i];
         if (strcmp(a, "--help") == 0) {
             ayuda = true;
         } else if (strcmp(a, "--dos-jugadores") == 0 && !dos) {
             dos = true;
+        } else if (strcmp(a, "--sin-grabar") == 0 && !sin) {
+            sin = true;
+        } else if (strcmp(a, "--repetir") == 0 && repetir == nullptr && i + 1 < argc) {
+            repetir = argv[++i];
         } else {
             error = true;
         }
@@ -62,6 +78,8 @@ int leerArgumentos(int argc, char* const argv[])
     if (dos) {
         ponerDosJugadores(1);
     }
+    sinGrabar = sin;
+    rutaRepetir = repetir;
     return JUGAR;
 #endif
 }
@@ -84,6 +102,17 @@ int ejecutarJuego()
     signal(SIGPIPE, SIG_IGN);
 #endif
 
+#ifndef TUMBLEON_GP2X
+    // A replay is read before the window opens: a bad file costs nothing more.
+    Repeticion repeticion;
+    if (rutaRepetir != nullptr) {
+        std::string error;
+        if (cargarRepeticion(rutaRepetir, &repeticion, &error) != 0) {
+            printf("%s\n", error.c_str());
+            return 1;
+        }
+    }
+#endif
     Juego juego = {};
     if (inicializarSistema(&juego.pantalla, &juego.joystick, &juego.sonidoInicio, &juego.musica) != 0) {
         return 1;
@@ -96,12 +125,37 @@ int ejecutarJuego()
     }
     juego.puntaje->sets1 = 0;
     juego.puntaje->sets2 = 0;
-    Bucle bucle;
-    // The clouds were placed before this, from the generator's default
-    // sequence: they start in the same places at every run.
-    srand(static_cast<unsigned>(time(nullptr)));
-    iniciarBucle(&bucle);
-    while (pasadaBucle(&juego, &bucle) != 0) {
+    int estado = 0;
+#ifndef TUMBLEON_GP2X
+    if (rutaRepetir != nullptr) {
+        // As the match was: the clouds placed from the default sequence
+        // while loading, then its own seed and settings.
+        srand(repeticion.semilla);
+        ponerDosJugadores(repeticion.dosJugadores);
+        juego.nivel = repeticion.nivel;
+        estado = reproducirPartida(&juego, &repeticion);
+    } else
+#endif
+    {
+        Bucle bucle;
+        // The clouds were placed before this, from the generator's default
+        // sequence: they start in the same places at every run.
+        const auto semilla = static_cast<unsigned>(time(nullptr));
+        srand(semilla);
+#ifndef TUMBLEON_GP2X
+        if (!sinGrabar) {
+            juego.grabacion = empezarGrabacion(semilla, dosJugadores(), juego.nivel);
+        }
+#endif
+        iniciarBucle(&bucle);
+        while (pasadaBucle(&juego, &bucle) != 0) {
+        }
+        if (juego.grabacion != nullptr) {
+            if (terminarGrabacion(juego.grabacion, huellaDelMundo(&juego)) != 0) {
+                printf("No se pudo escribir entera la repeticion '%s'\n", rutaDeRepeticion());
+            }
+            juego.grabacion = nullptr;
+        }
     }
     mostrarFinal(&juego);
     SDL_Quit();
@@ -109,6 +163,9 @@ int ejecutarJuego()
 #ifdef SIGPIPE
     signal(SIGPIPE, SIG_DFL);  // the menu program starts as usual
 #endif
+    if (estado != 0) {
+        return estado;  // the replay did not play as recorded
+    }
     entregarAlMenu();
     return 0;
 }

@@ -7,17 +7,20 @@
 constexpr int JUGAR = -1;
 
 // The command line. On a desktop: --dos-jugadores turns two players on
-// (ponerDosJugadores); with it or with none, JUGAR. --help prints the usage
-// line on standard output and gives 0, the exit status. Anything else (an
-// unknown or repeated option) prints the usage line on standard error and
-// gives 2. The usage line names the command as argv[0] has it, the way the
-// player typed it (the launchers pass that on). The handheld build takes no
-// arguments: it ignores them all and gives JUGAR. Called by main before
-// anything else.
+// (ponerDosJugadores); --sin-grabar records no replay of the match;
+// --repetir FILE plays that replay back instead of a match. With these or
+// none, JUGAR. --help prints the usage line on standard output and gives 0,
+// the exit status. Anything else (an unknown or repeated option, --repetir
+// without its file) prints the usage line on standard error and gives 2. The
+// usage line names the command as argv[0] has it, the way the player typed
+// it (the launchers pass that on). The handheld build takes no arguments: it
+// ignores them all and gives JUGAR. Called by main before anything else.
 int leerArgumentos(int argc, char* const argv[]);
 
-// 1 when set-up or loading fails; 0 when the menu program cannot be started
-// at the end. On a normal end it does not return: the process becomes the
+// 1 when set-up or loading fails, when the replay to play back cannot be
+// read (before the window opens) or does not play as it was recorded; 0 when
+// the menu program cannot be started at the end. On a desktop every match is
+// recorded (reproducir.h) unless --sin-grabar was given. On a normal end it does not return: the process becomes the
 // menu program.
 int ejecutarJuego();
 

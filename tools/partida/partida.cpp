@@ -3,12 +3,14 @@
 #include "grafica/puntaje.h"
 #include "juego/bucle.h"
 #include "juego/pantallas.h"
+#include "juego/repeticion.h"
 #include "pelota/pelota.h"
 #include "personaje/controles.h"
 #include "personaje/personaje.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -54,7 +56,7 @@ int iniciarPartida(Partida* partida, const OpcionesPartida& opciones)
     }
     // The clouds draw their places from rand() while they are created: the
     // same seed gives the same frames too.
-    srand(opciones.semilla);
+    srand(opciones.comoElJuego ? 1 : opciones.semilla);
     if (crearFondo(&juego) != 0 || crearObjetos(&juego) != 0) {
         fprintf(stderr, "partida: no se puede cargar el mundo desde '%s'\n",
                 opciones.carpeta != nullptr ? opciones.carpeta : ".");
@@ -63,21 +65,40 @@ int iniciarPartida(Partida* partida, const OpcionesPartida& opciones)
     }
     juego.puntaje->sets1 = 0;
     juego.puntaje->sets2 = 0;
+    if (opciones.comoElJuego) {
+        srand(opciones.semilla);
+    }
     iniciarGuion(&partida->guion, opciones.semilla);
     return 0;
 }
 
 void jugarTic(Partida* partida)
 {
-    Juego* juego = &partida->juego;
     Entrada entrada = {};
     siguienteEntrada(&partida->guion, entrada);
+    jugarTicConEntrada(partida, entrada);
+    if (cerrarSet(partida) != 0 && partida->juego.grabacion != nullptr) {
+        grabarFinDeSet(partida->juego.grabacion);
+    }
+    if (partida->opciones.dibujar) {
+        dibujarJuego(&partida->juego);
+        partida->cuadros++;
+    }
+}
 
+void jugarTicConEntrada(Partida* partida, const unsigned char* flags)
+{
+    Juego* juego = &partida->juego;
+    Entrada entrada = {};
+    memcpy(entrada, flags, sizeof entrada);
     const bool esperaba = juego->pelota->estado == PELOTA_ESPERA;
     const int antes1 = juego->puntaje->puntos1;
     const int antes2 = juego->puntaje->puntos2;
-    avanzarJuego(juego, entrada);
+    avanzarMundo(juego, entrada);
     partida->tics++;
+    if (juego->grabacion != nullptr && grabarTic(juego->grabacion, entrada)) {
+        grabarHuella(juego->grabacion, huellaDelMundo(juego));
+    }
 
     const int toques = static_cast<int>(tocoEnEsteTic(juego->personaje1)) +
                        static_cast<int>(tocoEnEsteTic(juego->personaje2));
@@ -87,12 +108,6 @@ void jugarTic(Partida* partida)
     }
     partida->puntos1 += juego->puntaje->puntos1 - antes1;
     partida->puntos2 += juego->puntaje->puntos2 - antes2;
-    cerrarSet(partida);
-
-    if (partida->opciones.dibujar) {
-        dibujarJuego(juego);
-        partida->cuadros++;
-    }
 }
 
 int cerrarSet(Partida* partida)
