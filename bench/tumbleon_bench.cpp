@@ -223,10 +223,9 @@ BENCHMARK(BM_TicYCuadro);
 // minute of play (6000 ticks, a frame after each), as the frame list gives
 // them on this (software) screen: counters, averaged per frame, and the
 // share of frames presented whole.
-int64_t sumarAreas(SDL_Rect* rects, int n, SDL_Surface* pantalla)
+int64_t sumarAreas(const SDL_Rect* rects, int n)
 {
     int64_t total = 0;
-    n = recortarYUnir(rects, n, pantalla->w, pantalla->h);
     for (int i = 0; i < n; i++) {
         total += static_cast<int64_t>(rects[i].w) * rects[i].h;
     }
@@ -249,18 +248,17 @@ void BM_AreaPorCuadro(benchmark::State& state)
     for (auto _ : state) {
         for (int i = 0; i < CUADROS; i++) {
             jugarTic(&partida);
-            SDL_Rect guardados[MAX_RECTANGULOS];
+            // As restaurarFondo and actualizarPantalla take them.
             SDL_Rect rects[2 * MAX_RECTANGULOS];
-            const int previos = lista->numAnteriores;
-            std::copy(lista->anteriores, lista->anteriores + previos, guardados);
-            std::copy(guardados, guardados + previos, rects);
+            std::copy(lista->anteriores, lista->anteriores + lista->numAnteriores, rects);
             const bool entero = lista->entero != 0 || !dibujoParcial(pantalla);
-            restaurada += entero ? todo : sumarAreas(rects, previos, pantalla);
+            const int n = entero ? 0 : recortarYUnir(rects, lista->numAnteriores, pantalla->w, pantalla->h);
+            restaurada += entero ? todo : sumarAreas(rects, n);
             dibujarJuego(&partida.juego);
-            std::copy(guardados, guardados + previos, rects);
             // After the frame its own areas are the list's previous ones.
-            std::copy(lista->anteriores, lista->anteriores + lista->numAnteriores, rects + previos);
-            const int64_t area = sumarAreas(rects, previos + lista->numAnteriores, pantalla);
+            std::copy(lista->anteriores, lista->anteriores + lista->numAnteriores, rects + n);
+            const int m = recortarYUnir(rects, n + lista->numAnteriores, pantalla->w, pantalla->h);
+            const int64_t area = sumarAreas(rects, m);
             const bool flip = entero || area * 1000 > todo * UMBRAL_PANTALLA_ENTERA;
             presentada += flip ? todo : area;
             enteros += flip;

@@ -13,16 +13,6 @@ namespace {
 // may exceed an int's range on no screen the game has, but costs nothing.
 int64_t area(const SDL_Rect& r) { return static_cast<int64_t>(r.w) * r.h; }
 
-SDL_Rect caja(const SDL_Rect& a, const SDL_Rect& b)
-{
-    const int x0 = std::min(a.x, b.x);
-    const int y0 = std::min(a.y, b.y);
-    const int x1 = std::max(a.x + a.w, b.x + b.w);
-    const int y1 = std::max(a.y + a.h, b.y + b.h);
-    return {static_cast<Sint16>(x0), static_cast<Sint16>(y0), static_cast<Uint16>(x1 - x0),
-            static_cast<Uint16>(y1 - y0)};
-}
-
 // The whole screen repainted from the background.
 void restaurarTodo(SDL_Surface* pantalla, SDL_Surface* fondo)
 {
@@ -46,6 +36,7 @@ int crearDirtyRectangles(DirtyRectangles** lista)
     // The screen holds the title, or whatever was there before.
     nueva->entero = 1;
     nueva->desbordada = 0;
+    nueva->numRestauradas = 0;
     puts("+ Creando la estructura 'Dirty Rectangles'");
     return 0;
 }
@@ -72,34 +63,49 @@ int dibujoParcial(const SDL_Surface* pantalla)
 
 int recortarYUnir(SDL_Rect* rects, int n, int w, int h)
 {
+    // Corners and areas in ints while merging.
+    struct Caja {
+        int x0, y0, x1, y1;
+        int64_t area;
+    };
+    Caja cajas[2 * MAX_RECTANGULOS];
     int m = 0;
-    for (int i = 0; i < n; i++) {
+    for (int i = 0; i < n && m < 2 * MAX_RECTANGULOS; i++) {
         const int x0 = std::max(static_cast<int>(rects[i].x), 0);
         const int y0 = std::max(static_cast<int>(rects[i].y), 0);
         const int x1 = std::min(rects[i].x + rects[i].w, w);
         const int y1 = std::min(rects[i].y + rects[i].h, h);
         if (x1 > x0 && y1 > y0) {
-            rects[m++] = {static_cast<Sint16>(x0), static_cast<Sint16>(y0), static_cast<Uint16>(x1 - x0),
-                          static_cast<Uint16>(y1 - y0)};
+            cajas[m++] = {x0, y0, x1, y1, static_cast<int64_t>(x1 - x0) * (y1 - y0)};
         }
     }
     // Two areas become their bounding box when that costs no more than
-    // drawing both (their shared part twice) and one rectangle more; again
-    // until no pair merges. At most 40 areas, so the pairs are few.
+    // drawing both (their shared part twice) and one rectangle more; passes
+    // until no pair merges. A merged box takes the first one's place and is
+    // compared again with those after it.
     bool unidas = true;
     while (unidas) {
         unidas = false;
         for (int i = 0; i < m; i++) {
-            for (int j = i + 1; j < m; j++) {
-                const SDL_Rect c = caja(rects[i], rects[j]);
-                if (area(c) <= area(rects[i]) + area(rects[j]) + COSTE_RECTANGULO) {
-                    rects[i] = c;
-                    rects[j] = rects[--m];
+            Caja& a = cajas[i];
+            for (int j = i + 1; j < m;) {
+                const Caja& b = cajas[j];
+                const Caja c = {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1),
+                                0};
+                const int64_t areaCaja = static_cast<int64_t>(c.x1 - c.x0) * (c.y1 - c.y0);
+                if (areaCaja <= a.area + b.area + COSTE_RECTANGULO) {
+                    a = {c.x0, c.y0, c.x1, c.y1, areaCaja};
+                    cajas[j] = cajas[--m];
                     unidas = true;
-                    j = i;  // the grown box is compared with every other again
+                } else {
+                    j++;
                 }
             }
         }
+    }
+    for (int i = 0; i < m; i++) {
+        rects[i] = {static_cast<Sint16>(cajas[i].x0), static_cast<Sint16>(cajas[i].y0),
+                    static_cast<Uint16>(cajas[i].x1 - cajas[i].x0), static_cast<Uint16>(cajas[i].y1 - cajas[i].y0)};
     }
     return m;
 }
@@ -110,10 +116,10 @@ void restaurarFondo(DirtyRectangles* lista, SDL_Surface* pantalla, SDL_Surface* 
         restaurarTodo(pantalla, fondo);
         return;
     }
-    SDL_Rect rects[MAX_RECTANGULOS];
+    SDL_Rect* rects = lista->restauradas;
     std::copy(lista->anteriores, lista->anteriores + lista->numAnteriores, rects);
-    const int n = recortarYUnir(rects, lista->numAnteriores, pantalla->w, pantalla->h);
-    for (int i = 0; i < n; i++) {
+    lista->numRestauradas = recortarYUnir(rects, lista->numAnteriores, pantalla->w, pantalla->h);
+    for (int i = 0; i < lista->numRestauradas; i++) {
         SDL_Rect destino = rects[i];
         SDL_BlitSurface(fondo, &rects[i], pantalla, &destino);
     }
@@ -123,10 +129,12 @@ void actualizarPantalla(DirtyRectangles* lista, SDL_Surface* pantalla)
 {
     bool entera = lista->entero || lista->desbordada || !dibujoParcial(pantalla);
     if (!entera) {
+        // What changed since the last presentation: what was repainted from
+        // the background and what was drawn.
         SDL_Rect rects[2 * MAX_RECTANGULOS];
-        std::copy(lista->anteriores, lista->anteriores + lista->numAnteriores, rects);
-        std::copy(lista->actuales, lista->actuales + lista->numActuales, rects + lista->numAnteriores);
-        const int n = recortarYUnir(rects, lista->numAnteriores + lista->numActuales, pantalla->w, pantalla->h);
+        std::copy(lista->restauradas, lista->restauradas + lista->numRestauradas, rects);
+        std::copy(lista->actuales, lista->actuales + lista->numActuales, rects + lista->numRestauradas);
+        const int n = recortarYUnir(rects, lista->numRestauradas + lista->numActuales, pantalla->w, pantalla->h);
         int64_t total = 0;
         for (int i = 0; i < n; i++) {
             total += area(rects[i]);
@@ -148,6 +156,7 @@ void actualizarPantalla(DirtyRectangles* lista, SDL_Surface* pantalla)
     // know to repaint it.
     lista->entero = lista->desbordada;
     lista->desbordada = 0;
+    lista->numRestauradas = 0;
 }
 
 void pedirCuadroEntero(DirtyRectangles* lista)

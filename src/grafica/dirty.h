@@ -17,12 +17,16 @@
 constexpr int MAX_RECTANGULOS = 20;  // areas per list
 
 // Presenting: a frame whose changed areas add up to more than this share of
-// the screen, in 1/1000ths, is presented whole with SDL_Flip (one upload of
-// the whole screen costs less than many small ones of most of it).
-constexpr int UMBRAL_PANTALLA_ENTERA = 500;
-// Cost of one more rectangle (one more blit or one more upload request) in
-// pixels of area: two areas are merged into their bounding box when the box
-// is no more than this bigger than the two apart.
+// the screen, in 1/1000ths, is presented whole with SDL_Flip. Measured under
+// X (bench/umbral.sh, docs/rendimiento.md): 28 sprite-sized areas covering
+// 84 % of the screen still cost 0.5 to 0.9 of a whole flip at 16 and 24
+// bits, so only a frame changed nearly everywhere is flipped whole.
+constexpr int UMBRAL_PANTALLA_ENTERA = 850;
+// Cost of one more rectangle (one more blit, one more upload request to the
+// X server) in pixels of area: two areas are merged into their bounding box
+// when the box is no more than this bigger than the two apart. An upload
+// request costs about what 2,000 to 6,000 pixels do (bench/umbral.sh), a
+// blit about what 150 do; the list's areas are mostly both.
 constexpr int COSTE_RECTANGULO = 1024;
 
 struct DirtyRectangles {
@@ -32,6 +36,8 @@ struct DirtyRectangles {
     int numActuales;
     int entero;      // 1: the next frame is repainted and presented whole
     int desbordada;  // 1: an area of the frame being drawn did not fit
+    SDL_Rect restauradas[MAX_RECTANGULOS];  // areas this frame repainted from the background
+    int numRestauradas;                     // (0 when it repainted the whole screen)
 };
 
 // Creates the empty list into *lista, its first frame whole. 0 on success,
@@ -46,11 +52,12 @@ int crearDirtyRectangles(DirtyRectangles** lista);
 void agregarRectangulo(DirtyRectangles* lista, SDL_Rect rect);
 
 // Starts a frame: repaints from the top-left of the background the areas
-// drawn in the previous frame, or the whole 640x480 screen (a whole frame,
+// drawn in the previous frame (clipped and merged, kept in restauradas for
+// the presentation), or the whole 640x480 screen (a whole frame,
 // a double-buffered screen).
 void restaurarFondo(DirtyRectangles* lista, SDL_Surface* pantalla, SDL_Surface* fondo);
 
-// Presents the frame (the previous and this frame's areas, or the whole
+// Presents the frame (the areas repainted and drawn in it, or the whole
 // screen) and makes this frame's areas the previous ones.
 void actualizarPantalla(DirtyRectangles* lista, SDL_Surface* pantalla);
 
@@ -68,7 +75,7 @@ void pedirCuadroEntero(DirtyRectangles* lista);
 // double-buffered one and always 0 in the handheld configuration.
 int dibujoParcial(const SDL_Surface* pantalla);
 
-// The areas of the list `rects` (n of them) clipped to a w x h screen, the
+// The areas of the list `rects` (n of them, at most 2 * MAX_RECTANGULOS) clipped to a w x h screen, the
 // empty ones left out, then merged while merging lowers the cost (see
 // COSTE_RECTANGULO). Writes into `rects` and returns how many remain.
 int recortarYUnir(SDL_Rect* rects, int n, int w, int h);
