@@ -10,6 +10,7 @@
 // the report goes to standard output.
 #include "partida.h"
 
+#include "grafica/dirty.h"
 #include "grafica/puntaje.h"
 #include "juego/bucle.h"
 #include "juego/juego.h"
@@ -26,6 +27,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -216,6 +218,59 @@ void BM_TicYCuadro(benchmark::State& state)
     terminarPartida(&partida);
 }
 BENCHMARK(BM_TicYCuadro);
+
+// Area a frame repaints from the background and presents, in pixels, over a
+// minute of play (6000 ticks, a frame after each), as the frame list gives
+// them on this (software) screen: counters, averaged per frame, and the
+// share of frames presented whole.
+int64_t sumarAreas(const SDL_Rect* rects, int n)
+{
+    int64_t total = 0;
+    for (int i = 0; i < n; i++) {
+        total += static_cast<int64_t>(rects[i].w) * rects[i].h;
+    }
+    return total;
+}
+
+void BM_AreaPorCuadro(benchmark::State& state)
+{
+    constexpr int CUADROS = 6000;
+    Partida partida;
+    if (!empezar(&partida, state)) {
+        return;
+    }
+    DirtyRectangles* lista = partida.juego.dirty;
+    SDL_Surface* pantalla = partida.juego.pantalla;
+    const int64_t todo = static_cast<int64_t>(pantalla->w) * pantalla->h;
+    int64_t restaurada = 0;
+    int64_t presentada = 0;
+    int64_t enteros = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < CUADROS; i++) {
+            jugarTic(&partida);
+            // As restaurarFondo and actualizarPantalla take them.
+            SDL_Rect rects[2 * MAX_RECTANGULOS];
+            std::copy(lista->anteriores, lista->anteriores + lista->numAnteriores, rects);
+            const bool entero = lista->entero != 0 || !dibujoParcial(pantalla);
+            const int n = entero ? 0 : recortarYUnir(rects, lista->numAnteriores, pantalla->w, pantalla->h);
+            restaurada += entero ? todo : sumarAreas(rects, n);
+            dibujarJuego(&partida.juego);
+            // After the frame its own areas are the list's previous ones.
+            std::copy(lista->anteriores, lista->anteriores + lista->numAnteriores, rects + n);
+            const int m = recortarYUnir(rects, n + lista->numAnteriores, pantalla->w, pantalla->h);
+            const int64_t area = sumarAreas(rects, m);
+            const bool flip = entero || area * 1000 > todo * UMBRAL_PANTALLA_ENTERA;
+            presentada += flip ? todo : area;
+            enteros += flip;
+        }
+    }
+    const double cuadros = static_cast<double>(state.iterations()) * CUADROS;
+    state.counters["area_restaurada"] = static_cast<double>(restaurada) / cuadros;
+    state.counters["area_presentada"] = static_cast<double>(presentada) / cuadros;
+    state.counters["cuadros_enteros"] = static_cast<double>(enteros) / cuadros;
+    terminarPartida(&partida);
+}
+BENCHMARK(BM_AreaPorCuadro)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // ---- loading -------------------------------------------------------------
 

@@ -66,6 +66,9 @@ void dibujarJuego(Juego* juego)
 {
     DirtyRectangles* lista = juego->dirty;
     SDL_Surface* pantalla = juego->pantalla;
+    if (tomarPantallaAlterada()) {
+        pedirCuadroEntero(lista);
+    }
     restaurarFondo(lista, pantalla, juego->fondo);
     for (Nube* nube : juego->nubes) {
         dibujarNube(nube, lista, pantalla);
@@ -102,6 +105,10 @@ int pasadaBucle(Juego* juego, Bucle* bucle)
         }
         esperarMs(ESPERA_PAUSA);
         return 1;
+    }
+    if (bucle->marcaPausa != 0) {
+        // The window may have been covered or hidden while paused.
+        pedirCuadroEntero(juego->dirty);
     }
     bucle->marcaPausa = 0;
 #ifndef TUMBLEON_GP2X

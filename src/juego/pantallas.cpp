@@ -1,5 +1,6 @@
 #include "juego/pantallas.h"
 
+#include "grafica/dirty.h"
 #include "grafica/puntaje.h"
 #include "grafica/recursos.h"
 #include "juego/juego.h"
@@ -70,6 +71,7 @@ int comprobarFinDeSet(Juego* juego, int* ganados, int* perdidos)
     // screen for the pause; the set ends all the same.
     if (imagen != nullptr) {
         mostrarCentrada(juego->pantalla, imagen);
+        pedirCuadroEntero(juego->dirty);
     }
     esperarSegundos(PAUSA_PANTALLA);
     SDL_FreeSurface(imagen);
@@ -85,6 +87,7 @@ void mostrarPausa(Juego* juego)
         return;
     }
     mostrarCentrada(juego->pantalla, marca);
+    pedirCuadroEntero(juego->dirty);
     SDL_FreeSurface(marca);
 }
 
@@ -96,5 +99,6 @@ void mostrarFinal(Juego* juego)
         return;
     }
     mostrarCentrada(juego->pantalla, juego->fin);
+    pedirCuadroEntero(juego->dirty);
     esperarSegundos(PAUSA_PANTALLA);
 }

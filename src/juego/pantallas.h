@@ -29,13 +29,14 @@ int ganadorDelSet(int puntos1, int puntos2);
 // exactly 15 points shows the win picture (else, side 2 at 15, the lose
 // picture) for 2 seconds, counts the set in *ganados or *perdidos and resets
 // both points. Without its picture the set still ends, counted and reset,
-// with the same pause. Returns 1 when a set ended, else 0.
+// with the same pause. A shown picture makes the next frame whole
+// (pedirCuadroEntero). Returns 1 when a set ended, else 0.
 int comprobarFinDeSet(Juego* juego, int* ganados, int* perdidos);
 
 // The pause mark ("ima/pausa.bmp", keyed) centred over the frame on screen,
 // presented; the picture is released again. Without its picture (the
-// loader has said so) the frame stays as it is. Called by the main loop
-// when a pause begins.
+// loader has said so) the frame stays as it is. A shown mark makes the next
+// frame whole. Called by the main loop when a pause begins.
 void mostrarPausa(Juego* juego);
 
 // The end screen after the player quits: the end picture for 2 seconds, or

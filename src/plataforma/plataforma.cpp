@@ -28,6 +28,8 @@ struct Pausa {
 };
 Pausa pausa = {false, false, 0, 0};
 bool dosJugadoresActivo = false;
+// The window may hold other than the last frame (see tomarPantallaAlterada).
+bool pantallaAlterada = false;
 
 // Stops or restarts the clock, the music and the sounds when the two
 // reasons together change whether the game is paused.
@@ -195,6 +197,10 @@ int sondearEvento(SDL_Event* evento)
     if (evento->type == SDL_KEYDOWN && atenderTeclaDeEscritorio(evento->key.keysym)) {
         return 1;
     }
+    if (evento->type == SDL_VIDEOEXPOSE || evento->type == SDL_VIDEORESIZE) {
+        pantallaAlterada = true;
+        return 1;
+    }
     if (evento->type == SDL_ACTIVEEVENT) {
         // One event tells only what changed, and not all of it (X11 reports a
         // window shown again as active, with no word of the keyboard): the
@@ -263,6 +269,7 @@ int dosJugadores() { return dosJugadoresActivo ? 1 : 0; }
 
 int alternarPantallaCompleta()
 {
+    pantallaAlterada = true;
     SDL_Surface* pantalla = SDL_GetVideoSurface();
     if (pantalla == nullptr) {
         puts("No se puede cambiar a pantalla completa");
@@ -278,6 +285,13 @@ int alternarPantallaCompleta()
     puts("No se puede cambiar a pantalla completa");
     return 0;
 }
+int tomarPantallaAlterada()
+{
+    const bool alterada = pantallaAlterada;
+    pantallaAlterada = false;
+    return alterada ? 1 : 0;
+}
+
 void esperarMs(Uint32 ms) { relojActual.esperarMs(ms); }
 void esperarSegundos(unsigned segundos) { relojActual.esperarSegundos(segundos); }
 

@@ -130,6 +130,12 @@ int dosJugadores();
 int alternarPantallaCompleta();
 }
 
+// 1 once after the window may have stopped showing the last frame (a
+// full-screen toggle was asked for, the window was exposed or resized), then
+// 0 until that happens again. Read by the frame loop, which then draws a
+// whole frame.
+int tomarPantallaAlterada();
+
 // Menu program that receives the process at exit; both are build settings.
 extern const char* const MENU_DIRECTORIO;
 extern const char* const MENU_PROGRAMA;
