@@ -6,12 +6,14 @@
 // (the signal), and the exit status is 128 + N.
 //
 //   partida [--carpeta DIR] [--semilla N] [--tics N] [--dibujar] [--sonido]
+//           [--nivel facil|normal|dificil] [--espejo]
 
 #include "partida.h"
 
 #include "grafica/nube.h"
 #include "grafica/puntaje.h"
 #include "pelota/pelota.h"
+#include "personaje/controles.h"
 #include "personaje/personaje.h"
 
 #include <cerrno>
@@ -28,11 +30,14 @@ namespace {
 void uso(FILE* salida)
 {
     fputs("uso: partida [--carpeta DIR] [--semilla N] [--tics N] [--dibujar] [--sonido]\n"
+          "               [--nivel facil|normal|dificil] [--espejo]\n"
           "  --carpeta DIR  carpeta del juego, con ima/ (por defecto la actual)\n"
           "  --semilla N    semilla del guion del jugador 1 (por defecto 1)\n"
           "  --tics N       tics de logica que se juegan (por defecto 1000000)\n"
           "  --dibujar      dibuja un cuadro (dibujarJuego) despues de cada tic\n"
-          "  --sonido       abre el audio (dummy) para que los sonidos carguen y suenen\n",
+          "  --sonido       abre el audio (dummy) para que los sonidos carguen y suenen\n"
+          "  --nivel N      nivel del ordenador de la derecha: facil, normal o dificil (por defecto normal)\n"
+          "  --espejo       el jugador 1 es el ordenador normal visto desde la izquierda, no el guion\n",
           salida);
 }
 
@@ -64,6 +69,18 @@ unsigned long long huellaDelMundo(const Juego& j)
     mezclar(static_cast<uint32_t>(j.puntaje->puntos2));
     for (const Nube* n : j.nubes) {
         mezclar(static_cast<uint32_t>(n->x));
+    }
+    // The opponent's level and memory; at the normal level it keeps none, and
+    // the fingerprint is the one the normal opponent always had.
+    if (j.nivel != NIVEL_NORMAL) {
+        mezclar(static_cast<uint32_t>(j.nivel));
+        const MemoriaOrdenador& m = j.memoria;
+        for (int i = 0; i < RETRASO_FACIL; i++) {
+            mezclarFloat(m.x[i]);
+            mezclarFloat(m.y[i]);
+        }
+        mezclar(static_cast<uint32_t>(m.siguiente));
+        mezclar(static_cast<uint32_t>(m.empezada));
     }
     return h;
 }
@@ -117,6 +134,14 @@ int main(int argc, char** argv)
                 return 2;
             }
             tics = n;
+        } else if (strcmp(arg, "--nivel") == 0 && hayValor) {
+            opciones.nivel = nivelDeNombre(argv[++i]);
+            if (opciones.nivel < 0) {
+                fprintf(stderr, "partida: --nivel espera facil, normal o dificil: %s\n", argv[i]);
+                return 2;
+            }
+        } else if (strcmp(arg, "--espejo") == 0) {
+            opciones.espejo = true;
         } else if (strcmp(arg, "--dibujar") == 0) {
             opciones.dibujar = true;
         } else if (strcmp(arg, "--sonido") == 0) {
@@ -159,6 +184,8 @@ int main(int argc, char** argv)
     terminarPartida(&partida);
 
     fprintf(informe, "semilla: %u\n", opciones.semilla);
+    fprintf(informe, "nivel: %s\n", nombreDeNivel(opciones.nivel));
+    fprintf(informe, "jugador 1: %s\n", opciones.espejo ? "espejo" : "guion");
     fprintf(informe, "tics: %lld\n", partida.tics);
     fprintf(informe, "cuadros: %lld\n", partida.cuadros);
     fprintf(informe, "segundos: %.6f\n", segundos);

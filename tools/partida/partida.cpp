@@ -63,6 +63,7 @@ int iniciarPartida(Partida* partida, const OpcionesPartida& opciones)
     }
     juego.puntaje->sets1 = 0;
     juego.puntaje->sets2 = 0;
+    juego.nivel = opciones.nivel;
     iniciarGuion(&partida->guion, opciones.semilla);
     return 0;
 }
@@ -71,7 +72,11 @@ void jugarTic(Partida* partida)
 {
     Juego* juego = &partida->juego;
     Entrada entrada = {};
-    siguienteEntrada(&partida->guion, entrada);
+    if (partida->opciones.espejo) {
+        decidirOrdenadorEspejo(juego, entrada);
+    } else {
+        siguienteEntrada(&partida->guion, entrada);
+    }
 
     const bool esperaba = juego->pelota->estado == PELOTA_ESPERA;
     const int antes1 = juego->puntaje->puntos1;

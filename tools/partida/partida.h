@@ -1,5 +1,6 @@
 // A headless match: the world loaded without the title screen, character 1
-// driven by a seeded input schedule instead of the pad, and the logic run
+// driven by a seeded input schedule (or the computer opponent's rule seen from
+// the left) instead of the pad, the opponent at a chosen level, and the logic run
 // tick by tick as fast as the machine goes. The match runner (partida) and
 // the long-running tests drive the game through it.
 #ifndef TUMBLEON_PARTIDA_H
@@ -16,6 +17,8 @@ struct OpcionesPartida {
     uint32_t semilla = 1;           // seed of character 1's schedule and of rand()
     bool dibujar = false;           // draw a frame (dibujarJuego) after every tick
     bool sonido = false;            // open the (dummy) audio device, so the sounds load and play
+    int nivel = 0;                  // the computer opponent's level on the right (NIVEL_*)
+    bool espejo = false;            // character 1 played by the normal opponent seen from the left, not the schedule
 };
 
 struct Partida {
@@ -40,7 +43,7 @@ struct Partida {
 // (whatever was set up is released).
 int iniciarPartida(Partida* partida, const OpcionesPartida& opciones);
 
-// One logic tick: the schedule's flags into avanzarJuego, touches, serves and
+// One logic tick: the schedule's flags (or the mirrored opponent's) into avanzarJuego, touches, serves and
 // points counted, the set closed when a side reaches 15; then, when drawing,
 // one frame.
 void jugarTic(Partida* partida);
