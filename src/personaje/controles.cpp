@@ -132,7 +132,7 @@ void jugarRegla(float bx, float by, int cx, unsigned char* flags)
     // wall that its x + 10 is 617 or more (character 2 can step no further
     // right from x 617, so it can never stand 10 pixels right of this ball)
     // and character 2 would step right (its x is at most the ball's x + 10),
-    // it walks left and jumps instead (flags 4 and 6 on, 5 off), leaving
+    // it walks left and jumps instead (left and jump on, right off), leaving
     // strike as the ball's height set it.
     if (aLaDerecha && bx + DETRAS_MIN >= TOPE_DERECHA) {
         flags[0] = 1;

@@ -294,6 +294,9 @@ TEST(Corredor, LosNumerosFueraDeRangoOMalEscritosSeRechazan)
         {"--semilla", "", 2, "partida: --semilla espera un numero: "},
         {"--tics", "0", 0, ""},
         {"--semilla", "4294967295", 0, ""},
+        {"--nivel", "experto", 2, "partida: --nivel espera facil, normal o dificil: experto"},
+        {"--nivel", "Facil", 2, "partida: --nivel espera facil, normal o dificil: Facil"},
+        {"--nivel", "dificil", 0, ""},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(testing::Message() << c.opcion << " " << c.valor);
