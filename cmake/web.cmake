@@ -127,9 +127,10 @@ function(tumbleon_web_programas)
   if(TUMBLEON_PARTIDA_ESCRITORIO)
     # Three matches of about nine hours of play at 60 ticks a second, and a
     # shorter one that ends on a ball turning by a cosf that the browser's
-    # own maths library gave one bit off.
+    # own maths library gave one bit off; then a match at each of the other
+    # levels of the opponent.
     add_test(NAME partida_web COMMAND ${CMAKE_SOURCE_DIR}/tests/mates/partida.sh ${CMAKE_SOURCE_DIR}
-      "1:2000000 7:2000000 2024:2000000 1:200000"
+      "1:2000000 7:2000000 2024:2000000 1:200000 3:500000:facil 4:500000:dificil"
       ${TUMBLEON_PARTIDA_ESCRITORIO} node $<TARGET_FILE:tumbleon_partida_web>)
     set_tests_properties(partida_web PROPERTIES TIMEOUT 900)
   endif()

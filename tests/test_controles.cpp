@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -172,6 +173,134 @@ INSTANTIATE_TEST_SUITE_P(Ordenador, OrdenadorDecide,
         CasoOrdenador{606.0f, 150.0f, 600, "0100"},   // bx + 10 is 616: steps right as before
         CasoOrdenador{606.0f, 150.0f, 617, "0000"},   // right of bx + 10: stands
         CasoOrdenador{607.5f, 150.0f, 619, "0000"}));  // already right of bx + 10: stands
+
+// ---------------------------------------------------------------- the levels
+
+// Each level in a few telling positions. The opponent first sees the ball
+// at `antes` for `ticsAntes` ticks, then at `ahora` (in the state and with
+// the speed given) for `ticsAhora` ticks; the flags are those of the last.
+struct PelotaVista {
+    float x, y, vx, vy;
+    int estado;
+};
+struct CasoNivel {
+    const char* nombre;
+    int nivel;
+    PelotaVista antes;
+    int ticsAntes;
+    PelotaVista ahora;
+    int ticsAhora;
+    int cx;
+    const char* esperado;  // flags 4 to 7: left, right, jump, strike
+};
+class NivelDecide : public ::testing::TestWithParam<CasoNivel> {};
+
+TEST_P(NivelDecide, CadaNivelVeSuPelota)
+{
+    const CasoNivel& c = GetParam();
+    Pelota pelota{};
+    Personaje segundo{};
+    Juego juego{};
+    juego.pelota = &pelota;
+    juego.personaje2 = &segundo;
+    juego.nivel = c.nivel;
+    segundo.x = c.cx;
+    Entrada entrada = {1, 0, 1, 0, 1, 1, 1, 1};
+    for (const auto& [vista, tics] : {std::pair{c.antes, c.ticsAntes}, std::pair{c.ahora, c.ticsAhora}}) {
+        for (int t = 0; t < tics; t++) {
+            pelota = Pelota{};
+            pelota.estado = vista.estado;
+            pelota.x = vista.x;
+            pelota.y = vista.y;
+            pelota.vx = vista.vx;
+            pelota.vy = vista.vy;
+            decidirOrdenador(&juego, entrada);
+        }
+    }
+    EXPECT_EQ(flags(entrada, 4), c.esperado);
+    EXPECT_EQ(flags(entrada, 0), "1010");
+    // Looking ahead plays the flight on a copy: the ball itself stays put.
+    EXPECT_EQ(pelota.x, c.ahora.x);
+    EXPECT_EQ(pelota.y, c.ahora.y);
+}
+
+// Over the person's half, and low over the computer's, standing still.
+constexpr PelotaVista LEJOS = {100.0f, 235.0f, 0.0f, 0.0f, PELOTA_EN_JUEGO};
+constexpr PelotaVista A_TIRO = {400.0f, 235.0f, 0.0f, 0.0f, PELOTA_EN_JUEGO};  // b 260: jump and strike
+// Falling at 3 pixels a tick with its lowest point at 225: five ticks on it
+// is at 240.6, in reach of a jump and a strike.
+constexpr PelotaVista CAYENDO = {400.0f, 200.0f, 0.0f, -3.0f, PELOTA_EN_JUEGO};
+// Just short of the net, flying right at 4 pixels a tick.
+constexpr PelotaVista HACIA_LA_RED = {310.0f, 150.0f, 4.0f, 0.0f, PELOTA_EN_JUEGO};
+// The same ball waiting to be served: it does not fly, whatever its speed.
+constexpr PelotaVista ESPERANDO = {310.0f, 150.0f, 4.0f, 0.0f, PELOTA_ESPERA};
+// Heading for the right wall at 10 pixels a tick: five ticks on it is back
+// at 585 (normal, seeing it at 600, steps right from 600; hard stands).
+constexpr PelotaVista A_LA_PARED = {600.0f, 150.0f, 10.0f, 0.0f, PELOTA_EN_JUEGO};
+// About to land: the flight ahead stops at the floor.
+constexpr PelotaVista ATERRIZANDO = {400.0f, 395.0f, 0.0f, -5.0f, PELOTA_EN_JUEGO};
+
+template <typename Info>
+std::string nombreDeNivel(const Info& info)
+{
+    return info.param.nombre;
+}
+
+INSTANTIATE_TEST_SUITE_P(Niveles, NivelDecide,
+    ::testing::Values(
+        // Normal keeps nothing: only the ball of this tick counts.
+        CasoNivel{"normal_olvida", NIVEL_NORMAL, LEJOS, 100, A_TIRO, 1, 450, "1011"},
+        CasoNivel{"normal_no_adelanta", NIVEL_NORMAL, LEJOS, 0, CAYENDO, 1, 450, "1000"},
+        CasoNivel{"normal_red", NIVEL_NORMAL, LEJOS, 0, HACIA_LA_RED, 1, 450, "0000"},
+        CasoNivel{"normal_pared", NIVEL_NORMAL, LEJOS, 0, A_LA_PARED, 1, 600, "0100"},
+        // Easy sees the ball as it was 40 ticks ago: the 40th tick still
+        // shows the old one, the 41st the new.
+        CasoNivel{"facil_aun_lejos", NIVEL_FACIL, LEJOS, 100, A_TIRO, RETRASO_FACIL, 450, "0000"},
+        CasoNivel{"facil_ya_a_tiro", NIVEL_FACIL, LEJOS, 100, A_TIRO, RETRASO_FACIL + 1, 450, "1011"},
+        CasoNivel{"facil_al_empezar", NIVEL_FACIL, A_TIRO, 1, LEJOS, 5, 450, "1011"},  // the first ball it saw
+        CasoNivel{"facil_tarde_a_la_red", NIVEL_FACIL, A_TIRO, RETRASO_FACIL, LEJOS, RETRASO_FACIL, 501, "1011"},
+        // Hard sees where the flight takes a ball in play five ticks on.
+        CasoNivel{"dificil_salta_antes", NIVEL_DIFICIL, LEJOS, 0, CAYENDO, 1, 450, "1011"},
+        CasoNivel{"dificil_cruza_antes", NIVEL_DIFICIL, LEJOS, 0, HACIA_LA_RED, 1, 450, "1000"},
+        CasoNivel{"dificil_saque_quieto", NIVEL_DIFICIL, LEJOS, 0, ESPERANDO, 1, 450, "0000"},
+        CasoNivel{"dificil_rebote_pared", NIVEL_DIFICIL, LEJOS, 0, A_LA_PARED, 1, 600, "0000"},
+        CasoNivel{"dificil_suelo", NIVEL_DIFICIL, LEJOS, 0, ATERRIZANDO, 1, 450, "1000"},
+        CasoNivel{"dificil_olvida", NIVEL_DIFICIL, A_TIRO, 100, LEJOS, 1, 450, "0000"}),
+    nombreDeNivel<::testing::TestParamInfo<CasoNivel>>);
+
+// The mirrored opponent on the left: the normal rule with x measured from
+// the right edge, its left and right swapped.
+TEST(NivelDecide, ElEspejoJuegaLaMismaReglaDesdeLaIzquierda)
+{
+    struct Caso {
+        float bx, by;
+        int cx;                // character 1's x
+        const char* esperado;  // flags 0 to 3
+    };
+    const Caso casos[] = {
+        {240.0f, 235.0f, 190, "0111"},  // seen as (400, 235) from x 450: to the net, jump and strike
+        {240.0f, 235.0f, 230, "1011"},  // from x 410: back, jump and strike
+        {400.0f, 235.0f, 221, "1000"},  // ball over the other half: back into 140..220
+        {400.0f, 235.0f, 139, "0100"},
+        {400.0f, 235.0f, 180, "0000"},
+        {29.0f, 150.0f, 23, "0110"},    // against the left wall: away from it, and jump
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << "ball (" << c.bx << ", " << c.by << "), character 1 at " << c.cx);
+        Pelota pelota{};
+        Personaje primero{};
+        Juego juego{};
+        juego.pelota = &pelota;
+        juego.personaje1 = &primero;
+        pelota.x = c.bx;
+        pelota.y = c.by;
+        primero.x = c.cx;
+        Entrada entrada = {1, 1, 1, 1, 9, 0, 9, 0};
+        decidirOrdenadorEspejo(&juego, entrada);
+        EXPECT_EQ(flags(entrada, 0), c.esperado);
+        EXPECT_EQ(std::vector<int>(entrada + 4, entrada + 8), (std::vector<int>{9, 0, 9, 0}));
+    }
+}
 
 // ---------------------------------------------------------------- the tick
 

@@ -1,11 +1,14 @@
 #include "juego/juego.h"
 
+#include "personaje/controles.h"
+
 #include "grafica/dirty.h"
 #include "grafica/nube.h"
 #include "grafica/puntaje.h"
 #include "grafica/recursos.h"
 #include "juego/pantallas.h"
 #include "pelota/pelota.h"
+#include "personaje/controles.h"
 #include "personaje/personaje.h"
 
 #include <cstdio>
@@ -185,6 +188,18 @@ uint64_t huellaDelMundo(const Juego* j)
     mezclar(static_cast<uint32_t>(j->puntaje->puntos2));
     for (const Nube* n : j->nubes) {
         mezclar(static_cast<uint32_t>(n->x));
+    }
+    // The opponent's level and memory; at the normal level it keeps none, and
+    // the fingerprint is the one the normal opponent always had.
+    if (j->nivel != NIVEL_NORMAL) {
+        mezclar(static_cast<uint32_t>(j->nivel));
+        const MemoriaOrdenador& m = j->memoria;
+        for (int i = 0; i < RETRASO_FACIL; i++) {
+            mezclarFloat(m.x[i]);
+            mezclarFloat(m.y[i]);
+        }
+        mezclar(static_cast<uint32_t>(m.siguiente));
+        mezclar(static_cast<uint32_t>(m.empezada));
     }
     return h;
 }

@@ -17,6 +17,17 @@ struct Pelota;
 struct Personaje;
 struct Puntaje;
 
+// What the computer opponent remembers from one tick to the next: at the easy
+// level, where the ball was over the last RETRASO_FACIL ticks (oldest at
+// `siguiente`). All zero in a new world: nothing seen yet.
+constexpr int RETRASO_FACIL = 40;  // ticks the easy opponent's view of the ball lags
+struct MemoriaOrdenador {
+    float x[RETRASO_FACIL];  // the ball's centre, pixels
+    float y[RETRASO_FACIL];
+    int siguiente;           // the slot of the oldest position, overwritten next
+    int empezada;            // 0 until the first position is taken, then 1
+};
+
 struct Juego {
     Pelota* pelota;
     DirtyRectangles* dirty;
@@ -34,6 +45,7 @@ struct Juego {
     Mix_Music* musica;      // the looping music; may be none
     int nivel;              // the computer opponent's level (NIVEL_*, personaje/controles.h)
     Grabacion* grabacion;   // the replay being recorded (juego/repeticion.h); none when not recording
+    MemoriaOrdenador memoria; // the opponent's, kept by decidirOrdenador
 };
 
 // Audio settings (the screen's are in cancha.h).

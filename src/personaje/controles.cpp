@@ -26,6 +26,8 @@ constexpr float PELOTA_ALTA = 100.0f;
 // Character 2 can step no further right from this x on: its right limit
 // less its half width, pixels (617).
 constexpr float TOPE_DERECHA = LIMITE_DERECHO - MEDIO_ANCHO;
+// How far ahead the hard opponent plays the ball's flight, ticks.
+constexpr int ADELANTO_DIFICIL = 5;
 
 constexpr int BOTONES_IZQUIERDA[] = {BOTON_IZQUIERDA, BOTON_ARRIBA_IZQUIERDA, BOTON_ABAJO_IZQUIERDA};
 constexpr int BOTONES_DERECHA[] = {BOTON_DERECHA, BOTON_ARRIBA_DERECHA, BOTON_ABAJO_DERECHA};
@@ -49,6 +51,95 @@ void leerCuatro(LectorBoton leer, SDL_Joystick* mando, unsigned char* flags)
     flags[1] = algunBoton(leer, mando, BOTONES_DERECHA);
     flags[2] = static_cast<unsigned char>(leer(mando, BOTON_Y));
     flags[3] = static_cast<unsigned char>(leer(mando, BOTON_A));
+}
+
+// The easy opponent sees the ball as it was RETRASO_FACIL ticks ago: the
+// memory takes the ball's position now and gives back the oldest it holds
+// (until it is full, the first one it took).
+void recordarPelota(MemoriaOrdenador* memoria, float* bx, float* by)
+{
+    if (memoria->empezada == 0) {
+        for (int i = 0; i < RETRASO_FACIL; i++) {
+            memoria->x[i] = *bx;
+            memoria->y[i] = *by;
+        }
+        memoria->siguiente = 0;
+        memoria->empezada = 1;
+    }
+    const int viejo = memoria->siguiente;
+    const float x = memoria->x[viejo];
+    const float y = memoria->y[viejo];
+    memoria->x[viejo] = *bx;
+    memoria->y[viejo] = *by;
+    memoria->siguiente = (viejo + 1) % RETRASO_FACIL;
+    *bx = x;
+    *by = y;
+}
+
+// The hard opponent sees a ball in play where it will be ADELANTO_DIFICIL
+// ticks from now (or where it first lands, if sooner): its flight played
+// ahead on a copy by the ball's own step, walls, ceiling and net included,
+// characters left out. A ball in any other state is seen where it is.
+void preverPelota(const Pelota& pelota, float* bx, float* by)
+{
+    if (pelota.estado != PELOTA_EN_JUEGO) {
+        return;
+    }
+    Pelota vuelo = pelota;
+    for (int t = 0; t < ADELANTO_DIFICIL; t++) {
+        if (moverPelota(&vuelo) != 0) {
+            break;
+        }
+    }
+    *bx = vuelo.x;
+    *by = vuelo.y;
+}
+
+// The opponent's rule, for a character on the right half at x cx and a
+// ball seen at (bx, by): its four flags (left, right, jump, strike) into
+// flags[0..3]. Every level plays it; they differ in which ball it is shown.
+void jugarRegla(float bx, float by, int cx, unsigned char* flags)
+{
+    flags[0] = flags[1] = flags[2] = flags[3] = 0;
+    if (bx < RED_X) {
+        if (cx > ZONA_ESPERA_MAX) {
+            flags[0] = 1;
+        }
+        if (cx < ZONA_ESPERA_MIN) {
+            flags[1] = 1;
+        }
+        return;
+    }
+    const float fcx = static_cast<float>(cx);
+    const bool aLaIzquierda = bx + DETRAS_MAX <= fcx;
+    const bool aLaDerecha = !aLaIzquierda && fcx <= bx + DETRAS_MIN;
+    if (aLaIzquierda) {
+        flags[0] = 1;
+    } else if (aLaDerecha) {
+        flags[1] = 1;
+    }
+    const float b = by + RADIO_PELOTA;
+    if (SALTO_DESDE < b && b < SALTO_HASTA) {
+        flags[2] = 1;
+        if (b < GOLPE_HASTA) {
+            flags[3] = 1;
+        }
+    } else if (b < PELOTA_ALTA) {
+        // Under a high ball: stand still.
+        flags[0] = 0;
+        flags[1] = 0;
+    }
+    // When the ball is over the computer's half (x >= 320) so near the right
+    // wall that its x + 10 is 617 or more (character 2 can step no further
+    // right from x 617, so it can never stand 10 pixels right of this ball)
+    // and character 2 would step right (its x is at most the ball's x + 10),
+    // it walks left and jumps instead (left and jump on, right off), leaving
+    // strike as the ball's height set it.
+    if (aLaDerecha && bx + DETRAS_MIN >= TOPE_DERECHA) {
+        flags[0] = 1;
+        flags[1] = 0;
+        flags[2] = 1;
+    }
 }
 
 constexpr const char* NOMBRES_NIVEL[] = {"normal", "facil", "dificil"};  // by NIVEL_*
@@ -117,47 +208,29 @@ void avanzarMundo(Juego* juego, Entrada entrada)
 
 void decidirOrdenador(Juego* juego, Entrada entrada)
 {
-    const float bx = juego->pelota->x;
-    const float by = juego->pelota->y;
-    const int cx = juego->personaje2->x;
-    entrada[4] = entrada[5] = entrada[6] = entrada[7] = 0;
-    if (bx < RED_X) {
-        if (cx > ZONA_ESPERA_MAX) {
-            entrada[4] = 1;
-        }
-        if (cx < ZONA_ESPERA_MIN) {
-            entrada[5] = 1;
-        }
-        return;
+    float bx = juego->pelota->x;
+    float by = juego->pelota->y;
+    switch (juego->nivel) {
+    case NIVEL_FACIL:
+        recordarPelota(&juego->memoria, &bx, &by);
+        break;
+    case NIVEL_DIFICIL:
+        preverPelota(*juego->pelota, &bx, &by);
+        break;
+    default:
+        break;
     }
-    const float fcx = static_cast<float>(cx);
-    const bool aLaIzquierda = bx + DETRAS_MAX <= fcx;
-    const bool aLaDerecha = !aLaIzquierda && fcx <= bx + DETRAS_MIN;
-    if (aLaIzquierda) {
-        entrada[4] = 1;
-    } else if (aLaDerecha) {
-        entrada[5] = 1;
-    }
-    const float b = by + RADIO_PELOTA;
-    if (SALTO_DESDE < b && b < SALTO_HASTA) {
-        entrada[6] = 1;
-        if (b < GOLPE_HASTA) {
-            entrada[7] = 1;
-        }
-    } else if (b < PELOTA_ALTA) {
-        // Under a high ball: stand still.
-        entrada[4] = 0;
-        entrada[5] = 0;
-    }
-    // When the ball is over the computer's half (x >= 320) so near the right
-    // wall that its x + 10 is 617 or more (character 2 can step no further
-    // right from x 617, so it can never stand 10 pixels right of this ball)
-    // and character 2 would step right (its x is at most the ball's x + 10),
-    // it walks left and jumps instead (flags 4 and 6 on, 5 off), leaving
-    // strike as the ball's height set it.
-    if (aLaDerecha && bx + DETRAS_MIN >= TOPE_DERECHA) {
-        entrada[4] = 1;
-        entrada[5] = 0;
-        entrada[6] = 1;
-    }
+    jugarRegla(bx, by, juego->personaje2->x, entrada + 4);
+}
+
+void decidirOrdenadorEspejo(Juego* juego, Entrada entrada)
+{
+    // The court is symmetric about the net's middle: x becomes 640 - x.
+    const float ancho = static_cast<float>(PANTALLA_ANCHO);
+    unsigned char visto[4];
+    jugarRegla(ancho - juego->pelota->x, juego->pelota->y, PANTALLA_ANCHO - juego->personaje1->x, visto);
+    entrada[0] = visto[1];
+    entrada[1] = visto[0];
+    entrada[2] = visto[2];
+    entrada[3] = visto[3];
 }

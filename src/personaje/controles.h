@@ -49,8 +49,17 @@ void avanzarJuego(Juego* juego, Entrada entrada);
 // ball. Reads no key and no pad: replays are played back through it.
 void avanzarMundo(Juego* juego, Entrada entrada);
 
-// The computer opponent: sets flags 4 to 7 from the ball's centre and
-// character 2's x only. Keeps no state.
+// The computer opponent: sets flags 4 to 7 from the ball and character 2's
+// x, by the world's level (juego->nivel). Normal reads the ball's centre and
+// keeps no state. Easy plays the same rule on the ball as it was
+// RETRASO_FACIL ticks ago (juego->memoria keeps the positions; it must be
+// called every tick). Hard plays it on the ball where its flight will take
+// it a few ticks from now. Called by the tick, before anything moves.
 void decidirOrdenador(Juego* juego, Entrada entrada);
+
+// The normal opponent's rule seen from the left side, for character 1: flags
+// 0 to 3 from the ball's centre and character 1's x. Flags 4 to 7 are left
+// as they are. The match runner's computer player on the left.
+void decidirOrdenadorEspejo(Juego* juego, Entrada entrada);
 
 #endif

@@ -13,6 +13,7 @@
 // from its flags, every fingerprint in it compared with the world's; it
 // prints the score and each fingerprint, and exits 0 when all match, 1 when
 // one does not, and 1 with a message for a file it cannot read.
+//   partida ... [--nivel facil|normal|dificil] [--espejo]
 
 #include "partida.h"
 
@@ -38,12 +39,15 @@ namespace {
 void uso(FILE* salida)
 {
     fputs("uso: partida [--carpeta DIR] [--semilla N] [--tics N] [--dibujar] [--sonido]\n"
+          "               [--nivel facil|normal|dificil] [--espejo]\n"
           "     partida [--carpeta DIR] --repetir ARCHIVO\n"
           "  --carpeta DIR  carpeta del juego, con ima/ (por defecto la actual)\n"
           "  --semilla N    semilla del guion del jugador 1 (por defecto 1)\n"
           "  --tics N       tics de logica que se juegan (por defecto 1000000)\n"
           "  --dibujar      dibuja un cuadro (dibujarJuego) despues de cada tic\n"
           "  --sonido       abre el audio (dummy) para que los sonidos carguen y suenen\n"
+          "  --nivel N      nivel del ordenador de la derecha: facil, normal o dificil (por defecto normal)\n"
+          "  --espejo       el jugador 1 es el ordenador normal visto desde la izquierda, no el guion\n"
           "  --repetir ARCHIVO  comprueba una repeticion: juega sus tics y compara sus huellas\n"
           "  --grabar ARCHIVO   graba la partida jugada como repeticion (como la graba el juego)\n",
           salida);
@@ -172,6 +176,14 @@ int main(int argc, char** argv)
                 return 2;
             }
             tics = n;
+        } else if (strcmp(arg, "--nivel") == 0 && hayValor) {
+            opciones.nivel = nivelDeNombre(argv[++i]);
+            if (opciones.nivel < 0) {
+                fprintf(stderr, "partida: --nivel espera facil, normal o dificil: %s\n", argv[i]);
+                return 2;
+            }
+        } else if (strcmp(arg, "--espejo") == 0) {
+            opciones.espejo = true;
         } else if (strcmp(arg, "--dibujar") == 0) {
             opciones.dibujar = true;
         } else if (strcmp(arg, "--sonido") == 0) {
@@ -239,6 +251,8 @@ int main(int argc, char** argv)
     terminarPartida(&partida);
 
     fprintf(informe, "semilla: %u\n", opciones.semilla);
+    fprintf(informe, "nivel: %s\n", nombreDeNivel(opciones.nivel));
+    fprintf(informe, "jugador 1: %s\n", opciones.espejo ? "espejo" : "guion");
     fprintf(informe, "tics: %lld\n", partida.tics);
     fprintf(informe, "cuadros: %lld\n", partida.cuadros);
     fprintf(informe, "segundos: %.6f\n", segundos);

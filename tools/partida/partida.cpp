@@ -65,6 +65,7 @@ int iniciarPartida(Partida* partida, const OpcionesPartida& opciones)
     }
     juego.puntaje->sets1 = 0;
     juego.puntaje->sets2 = 0;
+    juego.nivel = opciones.nivel;
     if (opciones.comoElJuego) {
         srand(opciones.semilla);
     }
@@ -75,7 +76,11 @@ int iniciarPartida(Partida* partida, const OpcionesPartida& opciones)
 void jugarTic(Partida* partida)
 {
     Entrada entrada = {};
-    siguienteEntrada(&partida->guion, entrada);
+    if (partida->opciones.espejo) {
+        decidirOrdenadorEspejo(&partida->juego, entrada);
+    } else {
+        siguienteEntrada(&partida->guion, entrada);
+    }
     jugarTicConEntrada(partida, entrada);
     if (cerrarSet(partida) != 0 && partida->juego.grabacion != nullptr) {
         grabarFinDeSet(partida->juego.grabacion);

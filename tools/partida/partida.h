@@ -1,5 +1,6 @@
 // A headless match: the world loaded without the title screen, character 1
-// driven by a seeded input schedule instead of the pad, and the logic run
+// driven by a seeded input schedule (or the computer opponent's rule seen from
+// the left) instead of the pad, the opponent at a chosen level, and the logic run
 // tick by tick as fast as the machine goes. The match runner (partida) and
 // the long-running tests drive the game through it.
 #ifndef TUMBLEON_PARTIDA_H
@@ -18,6 +19,8 @@ struct OpcionesPartida {
     bool sonido = false;            // open the (dummy) audio device, so the sounds load and play
     bool comoElJuego = false;       // seed rand() as the game does: the clouds from the default
                                     // sequence (seed 1), the seed given after loading (replays)
+    int nivel = 0;                  // the computer opponent's level on the right (NIVEL_*)
+    bool espejo = false;            // character 1 played by the normal opponent seen from the left, not the schedule
 };
 
 struct Partida {
@@ -42,7 +45,7 @@ struct Partida {
 // (whatever was set up is released).
 int iniciarPartida(Partida* partida, const OpcionesPartida& opciones);
 
-// One logic tick: the schedule's flags into avanzarJuego, touches, serves and
+// One logic tick: the schedule's flags (or the mirrored opponent's) into avanzarJuego, touches, serves and
 // points counted, the set closed when a side reaches 15; then, when drawing,
 // one frame. With a replay being recorded (juego.grabacion, partida
 // --grabar) the tick and the set's end go into it as the game records them.

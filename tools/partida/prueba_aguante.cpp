@@ -6,14 +6,18 @@
 // to the first, or from the last to the end) longer than three minutes of play.
 // Prints what it saw: rallies, points, the longest rally, the longest wait.
 //
-// The sweep (Barrido) plays thirty seeds that way and prints the longest wait,
-// its seed and the median and 99th percentile of rally lengths; it is left out
-// of the default test run:
-//   GLIBC_TUNABLES=glibc.cpu.hwcaps=-FMA build/tools/partida/partida_aguante --gtest_filter='Barrido.*'
+// Every level of the opponent keeps to the same rules: thirty seeds of half
+// an hour of play each are checked the same way for each level (AguanteNivel).
+//
+// The sweep (Barrido) plays thirty seeds of ten hours for each level and
+// prints the longest wait, its seed and the median and 99th percentile of
+// rally lengths; it is left out of the default test run:
+//   GLIBC_TUNABLES=glibc.cpu.hwcaps=-FMA build/tools/partida/partida_aguante --gtest_filter='Niveles/Barrido.*'
 #include "partida.h"
 
 #include "grafica/puntaje.h"
 #include "pelota/pelota.h"
+#include "personaje/controles.h"
 #include "personaje/personaje.h"
 
 #include <gtest/gtest.h>
@@ -22,11 +26,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr long long TICS_AGUANTE = 3600000;
+constexpr long long TICS_MEDIA_HORA = 180000;
 constexpr long long HUECO_MAXIMO = 18000;  // longest wait for a point: 3 minutes of play, ticks
 constexpr uint32_t SEMILLA_AGUANTE = 20261216;
 constexpr uint32_t SEMILLA_ENCERRADA = 23;  // of the sweep: once locked in an endless rally after 1 min 47 s
@@ -98,20 +104,22 @@ constexpr const char* MOTIVO_EMULADOR =
     "ten hours of play take hours under the ARM emulator; the native builds run them "
     "(the recorded minute of play checks the ARM build's float results tick by tick)";
 
-// Plays ten hours of one seed, checking every tick.
-void jugarDiezHoras(uint32_t semilla, Visto* visto)
+// Plays `tics` ticks of one seed against the opponent at `nivel`, checking
+// every tick.
+void jugarVigilando(uint32_t semilla, int nivel, long long tics, Visto* visto)
 {
     Partida partida;
     OpcionesPartida opciones;
     opciones.carpeta = TUMBLEON_FUENTES;
     opciones.semilla = semilla;
+    opciones.nivel = nivel;
     ASSERT_EQ(iniciarPartida(&partida, opciones), 0);
     const Juego& j = partida.juego;
 
     Visto& v = *visto;
     long long ticsRally = 0, toquesRally = 0, ultimoPunto = 0;
     bool enRally = false;
-    for (long long tic = 1; tic <= TICS_AGUANTE; tic++) {
+    for (long long tic = 1; tic <= tics; tic++) {
         const int estadoAntes = j.pelota->estado;
         const long long puntosAntes = partida.puntos1 + partida.puntos2;
         const long long toquesAntes = partida.toques;
@@ -159,11 +167,11 @@ void jugarDiezHoras(uint32_t semilla, Visto* visto)
     if (enRally) {
         v.largos.push_back(ticsRally);
     }
-    v.huecoMasLargo = std::max(v.huecoMasLargo, TICS_AGUANTE - ultimoPunto);
-    printf("aguante, seed %u: %lld ticks (10 h of play), %lld rallies, %lld points (%lld-%lld), sets %d-%d, "
+    v.huecoMasLargo = std::max(v.huecoMasLargo, tics - ultimoPunto);
+    printf("aguante, %s, seed %u: %lld ticks (%.1f h of play), %lld rallies, %lld points (%lld-%lld), sets %d-%d, "
            "%lld touches, longest rally %lld ticks (%.1f s) with %lld touches, longest wait for a point %lld ticks "
            "(%.1f s)\n",
-           semilla, partida.tics, v.rallies, v.puntos, partida.puntos1, partida.puntos2, partida.sets1, partida.sets2,
+           nombreDeNivel(nivel), semilla, partida.tics, partida.tics / 360000.0, v.rallies, v.puntos, partida.puntos1, partida.puntos2, partida.sets1, partida.sets2,
            partida.toques, v.rallyMasLargo, v.rallyMasLargo / 100.0, v.masToques, v.huecoMasLargo,
            v.huecoMasLargo / 100.0);
     terminarPartida(&partida);
@@ -185,18 +193,39 @@ TEST(Aguante, DiezHorasDeJuegoSinSalirseDeLasReglas)
     for (uint32_t semilla : {SEMILLA_AGUANTE, SEMILLA_ENCERRADA}) {
         SCOPED_TRACE(testing::Message() << "seed " << semilla);
         Visto v;
-        ASSERT_NO_FATAL_FAILURE(jugarDiezHoras(semilla, &v));
+        ASSERT_NO_FATAL_FAILURE(jugarVigilando(semilla, NIVEL_NORMAL, TICS_AGUANTE, &v));
         EXPECT_GT(v.rallies, 100);
         EXPECT_GE(v.puntos, v.rallies - 1);
         EXPECT_LE(v.huecoMasLargo, HUECO_MAXIMO);
     }
 }
 
-TEST(Barrido, TreintaSemillasDeDiezHoras)
+// Each level, thirty seeds of half an hour: no broken rule and no wait for a
+// point longer than three minutes.
+class AguanteNivel : public ::testing::TestWithParam<int> {};
+
+TEST_P(AguanteNivel, TreintaSemillasDeMediaHora)
 {
     if (TUMBLEON_EMULADOR[0] != '\0') {
         GTEST_SKIP() << MOTIVO_EMULADOR;
     }
+    for (uint32_t semilla = BARRIDO_DESDE; semilla <= BARRIDO_HASTA; semilla++) {
+        SCOPED_TRACE(testing::Message() << "seed " << semilla);
+        Visto v;
+        ASSERT_NO_FATAL_FAILURE(jugarVigilando(semilla, GetParam(), TICS_MEDIA_HORA, &v));
+        EXPECT_GT(v.rallies, 10);
+        EXPECT_LE(v.huecoMasLargo, HUECO_MAXIMO);
+    }
+}
+
+class Barrido : public ::testing::TestWithParam<int> {};
+
+TEST_P(Barrido, TreintaSemillasDeDiezHoras)
+{
+    if (TUMBLEON_EMULADOR[0] != '\0') {
+        GTEST_SKIP() << MOTIVO_EMULADOR;
+    }
+    const int nivel = GetParam();
     std::vector<long long> largos;
     long long huecoMasLargo = 0;
     uint32_t semillaDelHueco = 0;
@@ -204,7 +233,7 @@ TEST(Barrido, TreintaSemillasDeDiezHoras)
     for (uint32_t semilla = BARRIDO_DESDE; semilla <= BARRIDO_HASTA; semilla++) {
         SCOPED_TRACE(testing::Message() << "seed " << semilla);
         Visto v;
-        ASSERT_NO_FATAL_FAILURE(jugarDiezHoras(semilla, &v));
+        ASSERT_NO_FATAL_FAILURE(jugarVigilando(semilla, nivel, TICS_AGUANTE, &v));
         EXPECT_LE(v.huecoMasLargo, HUECO_MAXIMO);
         conHuecoLargo += v.huecoMasLargo > HUECO_MAXIMO ? 1 : 0;
         if (v.huecoMasLargo > huecoMasLargo) {
@@ -214,11 +243,21 @@ TEST(Barrido, TreintaSemillasDeDiezHoras)
         largos.insert(largos.end(), v.largos.begin(), v.largos.end());
     }
     ASSERT_FALSE(largos.empty());
-    printf("barrido, seeds %u to %u: longest wait for a point %lld ticks (%.1f s), seed %u; %d seeds over %lld; "
+    printf("barrido, %s, seeds %u to %u: longest wait for a point %lld ticks (%.1f s), seed %u; %d seeds over %lld; "
            "%zu rallies: median %lld ticks, 99th percentile %lld ticks, longest %lld ticks\n",
-           BARRIDO_DESDE, BARRIDO_HASTA, huecoMasLargo, huecoMasLargo / 100.0, semillaDelHueco, conHuecoLargo,
-           HUECO_MAXIMO, largos.size(), percentil(largos, 50), percentil(largos, 99),
+           nombreDeNivel(nivel), BARRIDO_DESDE, BARRIDO_HASTA, huecoMasLargo, huecoMasLargo / 100.0, semillaDelHueco,
+           conHuecoLargo, HUECO_MAXIMO, largos.size(), percentil(largos, 50), percentil(largos, 99),
            *std::max_element(largos.begin(), largos.end()));
 }
+
+std::string nombreDelNivel(const ::testing::TestParamInfo<int>& info)
+{
+    return nombreDeNivel(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Niveles, AguanteNivel, ::testing::Values(NIVEL_FACIL, NIVEL_NORMAL, NIVEL_DIFICIL),
+                         nombreDelNivel);
+INSTANTIATE_TEST_SUITE_P(Niveles, Barrido, ::testing::Values(NIVEL_FACIL, NIVEL_NORMAL, NIVEL_DIFICIL),
+                         nombreDelNivel);
 
 } // namespace

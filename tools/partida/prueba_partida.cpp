@@ -5,6 +5,7 @@
 #include "grafica/puntaje.h"
 #include "juego/pantallas.h"
 #include "pelota/pelota.h"
+#include "personaje/controles.h"
 
 #include <gtest/gtest.h>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
@@ -79,6 +81,49 @@ TEST(Partida, LaSemillaFijaLaPartidaYDibujarNoLaCambia)
     EXPECT_EQ(jugar(99, 6000, false), a);
     EXPECT_EQ(jugar(99, 6000, true), a);
     EXPECT_NE(jugar(100, 6000, false), a);
+}
+
+// The right side's share of the points, in thousandths, over some matches
+// of `tics` ticks against the schedule (one per seed) or the mirrored
+// normal opponent (seedless: one match).
+long long parteDelOrdenador(int nivel, bool espejo, std::initializer_list<uint32_t> semillas, long long tics)
+{
+    long long puntos1 = 0, puntos2 = 0;
+    for (uint32_t semilla : semillas) {
+        Partida partida;
+        OpcionesPartida opciones;
+        opciones.carpeta = TUMBLEON_FUENTES;
+        opciones.semilla = semilla;
+        opciones.nivel = nivel;
+        opciones.espejo = espejo;
+        EXPECT_EQ(iniciarPartida(&partida, opciones), 0);
+        for (long long t = 0; t < tics; t++) {
+            jugarTic(&partida);
+        }
+        puntos1 += partida.puntos1;
+        puntos2 += partida.puntos2;
+        terminarPartida(&partida);
+    }
+    return puntos1 + puntos2 > 0 ? 1000 * puntos2 / (puntos1 + puntos2) : 0;
+}
+
+// Easy loses clearly more points than normal, and hard wins clearly more,
+// against the same left player: five seeds of the schedule (about 17
+// minutes of play each) and one match against the mirrored normal opponent.
+TEST(Partida, ElNivelOrdenaLaParteDePuntosDelOrdenador)
+{
+    constexpr long long MARGEN = 50;  // thousandths: five points in a hundred
+    for (bool espejo : {false, true}) {
+        SCOPED_TRACE(espejo ? "against the mirrored opponent" : "against the schedule");
+        const std::initializer_list<uint32_t> semillas =
+            espejo ? std::initializer_list<uint32_t>{1} : std::initializer_list<uint32_t>{1, 2, 3, 4, 5};
+        const long long tics = espejo ? 300000 : 100000;
+        const long long facil = parteDelOrdenador(NIVEL_FACIL, espejo, semillas, tics);
+        const long long normal = parteDelOrdenador(NIVEL_NORMAL, espejo, semillas, tics);
+        const long long dificil = parteDelOrdenador(NIVEL_DIFICIL, espejo, semillas, tics);
+        EXPECT_LT(facil + MARGEN, normal) << facil << " / " << normal << " / " << dificil;
+        EXPECT_LT(normal + MARGEN, dificil) << facil << " / " << normal << " / " << dificil;
+    }
 }
 
 TEST(Partida, ElSetSeCierraAQuincePuntosExactos)
@@ -252,6 +297,9 @@ TEST(Corredor, LosNumerosFueraDeRangoOMalEscritosSeRechazan)
         {"--semilla", "", 2, "partida: --semilla espera un numero: "},
         {"--tics", "0", 0, ""},
         {"--semilla", "4294967295", 0, ""},
+        {"--nivel", "experto", 2, "partida: --nivel espera facil, normal o dificil: experto"},
+        {"--nivel", "Facil", 2, "partida: --nivel espera facil, normal o dificil: Facil"},
+        {"--nivel", "dificil", 0, ""},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(testing::Message() << c.opcion << " " << c.valor);
