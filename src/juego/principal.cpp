@@ -4,8 +4,12 @@
 #include "juego/bucle.h"
 #include "juego/juego.h"
 #include "juego/pantallas.h"
+#include "juego/teclas.h"
+#include "personaje/controles.h"
+#include "plataforma/ajustes.h"
 #include "plataforma/plataforma.h"
 
+#include <SDL_mixer.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +27,18 @@ constexpr int UMBRAL_MEMORIA_PROPIA = 128 * 1024;
 } // namespace
 #endif
 
+#ifndef TUMBLEON_GP2X
+namespace {
+// What the command line asked for besides two players: the key set-up
+// before play, and the opponent's level for this run (-1: the settings').
+struct Opciones {
+    int teclas;
+    int nivel;
+};
+Opciones opciones = {0, -1};
+} // namespace
+#endif
+
 int leerArgumentos(int argc, char* const argv[])
 {
 #ifdef TUMBLEON_GP2X
@@ -30,15 +46,34 @@ int leerArgumentos(int argc, char* const argv[])
     (void)argv;
     return 0;
 #else
-    if (argc <= 1) {
-        return 0;
+    opciones = {0, -1};
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "--dos-jugadores") == 0) {
+            ponerDosJugadores(1);
+        } else if (strcmp(argv[i], "--teclas") == 0) {
+            opciones.teclas = 1;
+        } else if (strcmp(argv[i], "--nivel") == 0 && i + 1 < argc && nivelDeNombre(argv[i + 1]) >= 0) {
+            opciones.nivel = nivelDeNombre(argv[++i]);
+        } else {
+            fprintf(stderr, "uso: %s [--dos-jugadores] [--teclas] [--nivel facil|normal|dificil]\n", argv[0]);
+            return 2;
+        }
     }
-    if (argc == 2 && strcmp(argv[1], "--dos-jugadores") == 0) {
-        ponerDosJugadores(1);
-        return 0;
+    return 0;
+#endif
+}
+
+void aplicarAjustes(Juego* juego)
+{
+#ifdef TUMBLEON_GP2X
+    (void)juego;
+#else
+    const Ajustes* ajustes = ajustesActuales();
+    juego->nivel = opciones.nivel >= 0 ? opciones.nivel : ajustes->nivel;
+    Mix_VolumeMusic(ajustes->volumen);
+    if (ajustes->pantallaCompleta && juego->pantalla != nullptr) {
+        alternarPantallaCompleta();
     }
-    fprintf(stderr, "uso: %s [--dos-jugadores]\n", argv[0]);
-    return 2;
 #endif
 }
 
@@ -64,12 +99,22 @@ int ejecutarJuego()
     if (inicializarSistema(&juego.pantalla, &juego.joystick, &juego.sonidoInicio, &juego.musica) != 0) {
         return 1;
     }
+#ifndef TUMBLEON_GP2X
+    cargarAjustes();
+#endif
+    aplicarAjustes(&juego);
     if (cargarJuego(&juego) != 0) {
         return 1;
     }
     if (dosJugadores()) {
         juego.segundoMando = SDL_JoystickOpen(1);
     }
+    bool jugar = true;
+#ifndef TUMBLEON_GP2X
+    if (opciones.teclas) {
+        jugar = configurarTeclas(&juego) == 0;
+    }
+#endif
     juego.puntaje->sets1 = 0;
     juego.puntaje->sets2 = 0;
     Bucle bucle;
@@ -77,7 +122,7 @@ int ejecutarJuego()
     // sequence: they start in the same places at every run.
     srand(static_cast<unsigned>(time(nullptr)));
     iniciarBucle(&bucle);
-    while (pasadaBucle(&juego, &bucle) != 0) {
+    while (jugar && pasadaBucle(&juego, &bucle) != 0) {
     }
     mostrarFinal(&juego);
     SDL_Quit();

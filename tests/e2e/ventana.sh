@@ -15,6 +15,9 @@
 #       dos-jugadores --dos-jugadores: each player's keys move only their own
 #                 character; P freezes the screen under the pause mark and
 #                 Escape still quits from the pause
+#       teclas    --teclas --dos-jugadores: the set-up screen, a taken key
+#                 refused with its mark, Escape keeping a key, the settings
+#                 file written, play with the new key
 # Exits 77 (skipped) where Xvfb, xdotool or ImageMagick is not installed.
 # Environment: TUMBLEON_EMULADOR, the emulator (quoted words) that runs a
 # cross-built game; TUMBLEON_GP2X=ON for the handheld configuration, which
@@ -26,8 +29,8 @@ modo=$1
 ejecutable=$2
 fuentes=$3
 
-if [ "$modo" = dos-jugadores ] && [ "${TUMBLEON_GP2X:-OFF}" = ON ]; then
-  echo "SKIPPED: two players on one keyboard is a desktop option; the handheld configuration has neither"
+if { [ "$modo" = dos-jugadores ] || [ "$modo" = teclas ]; } && [ "${TUMBLEON_GP2X:-OFF}" = ON ]; then
+  echo "SKIPPED: two players and the key set-up are desktop options; the handheld configuration has neither"
   exit 77
 fi
 
@@ -98,6 +101,9 @@ inicio=$(date +%s.%N)
 eval "emulador=(${TUMBLEON_EMULADOR:-})"
 argumentos=()
 [ "$modo" = dos-jugadores ] && argumentos=(--dos-jugadores)
+[ "$modo" = teclas ] && argumentos=(--teclas --dos-jugadores)
+# The settings go to a folder of this run.
+export XDG_CONFIG_HOME="$trabajo/config"
 if [ "$modo" = salida-cerrada ]; then
   (cd "$trabajo/juego" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
     exec "${emulador[@]}" "$orden" 2>"$trabajo/errores.txt" > >(head -n 1 >"$salida")) &
@@ -296,6 +302,40 @@ dos-jugadores)
   [ "$(tail -1 "$salida")" = "Terminado el programa" ] || falla "the last line is not 'Terminado el programa'"
   cp "$trabajo/peloteo.png" "${CAPTURA_PELOTEO:-/dev/null}" 2>/dev/null
   cp "$trabajo/pausa1.png" "${CAPTURA_PAUSA:-/dev/null}" 2>/dev/null
+  ;;
+teclas)
+  esperar_linea "+ cargando: ima/letras.bmp" 30 || falla "the set-up's pictures were not loaded"
+  sleep 0.5
+  xdotool windowfocus --sync "$(ventana)" 2>/dev/null
+  captura "$trabajo/teclas1.png"
+  # The panel in the middle of the court.
+  d=$(diferencia "$trabajo/teclas1.png" "$trabajo/juego/ima/fondo.bmp" 400x300+120+80)
+  [ "${d%.*}" -ge 60000 ] || falla "no set-up panel on screen ($d pixels differ from the court)"
+  # Player 1: J for left; D (player 2's right) refused with the mark, then L
+  # for right; Escape keeps jump; K for strike. Player 2 keeps all four.
+  xdotool key j; sleep 0.3
+  xdotool key d; sleep 0.5
+  captura "$trabajo/teclas2.png"
+  d=$(diferencia "$trabajo/teclas2.png" "$trabajo/teclas1.png" 400x50+120+395)
+  [ "${d%.*}" -ge 3000 ] || falla "no refused mark after a taken key ($d pixels changed)"
+  for tecla in l Escape k Escape Escape Escape Escape; do xdotool key "$tecla"; sleep 0.3; done
+  esperar_linea "Frames per segon" 20 || falla "no play after the set-up"
+  conf="$XDG_CONFIG_HOME/tumbleon/tumbleon.conf"
+  for linea in "jugador1.izquierda = j" "jugador1.derecha = l" "jugador1.salto = up space" "jugador1.golpe = k" \
+    "jugador2.izquierda = a" "jugador2.derecha = d"; do
+    grep -qxF "$linea" "$conf" 2>/dev/null || falla "the settings file lacks '$linea'"
+  done
+  # The new key plays: J walks character 1 from its start to the left wall.
+  sitio1=60x80+70+345
+  xdotool keydown j; sleep 1.2; xdotool keyup j
+  captura "$trabajo/j.png"
+  d=$(diferencia "$trabajo/j.png" "$trabajo/juego/ima/fondo.bmp" $sitio1)
+  [ "${d%.*}" -lt 500 ] || falla "J did not move character 1 ($d pixels differ at its start)"
+  xdotool key Escape
+  esperar_fin 15
+  [ "$estado" -eq 0 ] || falla "exit status $estado, expected 0"
+  cp "$trabajo/teclas2.png" "${CAPTURA_TECLAS:-/dev/null}" 2>/dev/null
+  cp "$conf" "${CAPTURA_AJUSTES:-/dev/null}" 2>/dev/null
   ;;
 *)
   echo "unknown mode $modo"; exit 2 ;;

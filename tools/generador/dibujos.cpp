@@ -515,6 +515,47 @@ Imagen marcaPausa() {
     return cuantizar(l, true);
 }
 
+
+// La preparación de teclas (--teclas): rótulos de 480x52, uno por cuadro, en
+// el orden que el juego da por supuesto (TECLAS_CUADRO_* en generador.h).
+Imagen tiraTeclas() {
+    const char* textos[TECLAS_CUADROS] = {"Jugador 1",  "Jugador 2", "Izquierda", "Derecha",
+                                          "Saltar",     "Golpear",
+                                          "Pulsa una tecla o un botón del mando",
+                                          "Escape: la deja como está", "¡Ya está ocupada!"};
+    Lienzo l(TECLAS_ANCHO * TECLAS_CUADROS, TECLAS_ALTO);
+    for (int k = 0; k < TECLAS_CUADROS; k++) {
+        float cx = k * TECLAS_ANCHO + TECLAS_ANCHO / 2.0f;
+        if (k <= 1) {
+            l.pintar(rectRedondeado({cx, 26}, {150, 22}, 14), k == 0 ? NARANJA.medio : LIMA.oscuro);
+            escribir(l, textos[k], cx, 38, estiloTitulo(32, 10, 40, rgb(255, 255, 255), rgb(235, 240, 255), rgb(20, 25, 60), 3));
+        } else if (k <= 5) {
+            escribir(l, textos[k], cx, 42, estiloTitulo(44, 6, 44, rgb(255, 255, 255), rgb(255, 225, 90), rgb(30, 40, 105), 4));
+        } else if (k == TECLAS_CUADRO_OCUPADA) {
+            l.conBorde(rectRedondeado({cx, 26}, {200, 22}, 14), rgb(225, 45, 45), rgb(255, 255, 255), 3);
+            escribir(l, textos[k], cx, 37, estiloTitulo(26, 14, 40, rgb(255, 255, 255), rgb(255, 230, 230), rgb(110, 10, 10), 2));
+        } else {
+            float tam = std::min(24.0f, 24.0f * (TECLAS_ANCHO - 30) / anchoTexto(textos[k], 24));
+            escribir(l, textos[k], cx, 36, estiloTitulo(tam, 14, 40, rgb(255, 255, 255), rgb(215, 230, 255), rgb(20, 25, 60), 3));
+        }
+    }
+    return cuantizar(l, true);
+}
+
+// Letras ASCII de la 32 a la 126 (un cuadro cada una), para escribir el
+// nombre de la tecla elegida.
+Imagen tiraLetras() {
+    Lienzo l(LETRA_ANCHO * LETRAS, LETRA_ALTO);
+    for (int k = 0; k < LETRAS; k++) {
+        char c = char(32 + k);
+        if (c == ' ') continue;
+        EstiloTexto e = estiloTitulo(24, 4, 24, rgb(255, 255, 255), rgb(255, 240, 170), rgb(20, 25, 60), 2);
+        e.sombra = {0, 0};
+        escribir(l, std::string(1, c), k * LETRA_ANCHO + LETRA_ANCHO / 2.0f, 21, e);
+    }
+    return cuantizar(l, true);
+}
+
 }  // namespace
 
 std::vector<Recurso> generarImagenes() {
@@ -532,6 +573,8 @@ std::vector<Recurso> generarImagenes() {
         {"win.bmp", cartel(true), 1},
         {"lose.bmp", cartel(false), 1},
         {"pausa.bmp", marcaPausa(), 1},
+        {"teclas.bmp", tiraTeclas(), TECLAS_CUADROS},
+        {"letras.bmp", tiraLetras(), LETRAS},
     };
 }
 
