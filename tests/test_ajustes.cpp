@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoMalo{"VolumenMalo", "volumen_musica = alto\n", ":1: volumen_musica: 'alto' no es un volumen", 1},
         CasoMalo{"VolumenDeMas", "nivel = facil\nvolumen_musica = 129\n", ":2: volumen_musica", 1},
         CasoMalo{"NivelMalo", "nivel = rapido\n", ":1: nivel: 'rapido' no es un nivel", 1},
-        CasoMalo{"TeclaDesconocida", "volumen_musica = 5\njugador1.salto = banana\n",
+        CasoMalo{"TeclaDesconocida", "pantalla_completa = no\njugador1.salto = banana\n",
                  ":2: jugador1.salto: 'banana' no es una tecla; se usa el de siempre (up space)", 1},
         CasoMalo{"SinTecla", "jugador2.golpe =\n", ":1: jugador2.golpe: ninguna tecla", 1},
         CasoMalo{"ControlDesconocido", "jugador1.mando.salto = boton99\n", ":1: jugador1.mando.salto: 'boton99'", 1},

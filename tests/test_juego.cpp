@@ -156,7 +156,7 @@ TEST_P(JuegoArgumentos, SoloDosJugadoresSeAcepta)
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(leerArgumentos(static_cast<int>(argv.size()) - 1, argv.data()), c.estado);
     const std::string error = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(error, c.estado == 2 ? "uso: tumbleon [--dos-jugadores]\n" : "");
+    EXPECT_EQ(error, c.estado == 2 ? "uso: tumbleon [--dos-jugadores] [--teclas] [--nivel facil|normal|dificil]\n" : "");
     EXPECT_EQ(dosJugadores(), c.dos);
 }
 

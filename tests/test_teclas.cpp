@@ -147,10 +147,10 @@ TEST_F(PantallaPreparacion, LaMarcaSoloAlRechazar)
     juego.pantalla = pantalla;
     juego.fondo = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 16, 0xF800, 0x07E0, 0x001F, 0);
     SDL_FillRect(juego.fondo, nullptr, SDL_MapRGB(juego.fondo->format, 0, 200, 0));
-    // Labels: frame k of the strip in its own grey; letters white.
-    SDL_Surface* tira = SDL_CreateRGBSurface(SDL_SWSURFACE, 480 * 9, 52, 16, 0xF800, 0x07E0, 0x001F, 0);
+    // Labels (440 x 52): frame k of the strip in its own grey; letters white.
+    SDL_Surface* tira = SDL_CreateRGBSurface(SDL_SWSURFACE, 440 * 9, 52, 16, 0xF800, 0x07E0, 0x001F, 0);
     for (int k = 0; k < 9; k++) {
-        SDL_Rect r = {static_cast<Sint16>(k * 480), 0, 480, 52};
+        SDL_Rect r = {static_cast<Sint16>(k * 440), 0, 440, 52};
         SDL_FillRect(tira, &r, SDL_MapRGB(tira->format, 100 + k * 16, 100 + k * 16, 100 + k * 16));
     }
     SDL_Surface* letras = SDL_CreateRGBSurface(SDL_SWSURFACE, 16 * 95, 26, 16, 0xF800, 0x07E0, 0x001F, 0);

@@ -47,18 +47,30 @@ int leerArgumentos(int argc, char* const argv[])
     return 0;
 #else
     opciones = {0, -1};
-    for (int i = 1; i < argc; i++) {
-        if (strcmp(argv[i], "--dos-jugadores") == 0) {
-            ponerDosJugadores(1);
-        } else if (strcmp(argv[i], "--teclas") == 0) {
-            opciones.teclas = 1;
-        } else if (strcmp(argv[i], "--nivel") == 0 && i + 1 < argc && nivelDeNombre(argv[i + 1]) >= 0) {
-            opciones.nivel = nivelDeNombre(argv[++i]);
+    // Each option at most once; nothing takes effect unless all are good.
+    int dos = 0;
+    Opciones leidas = {0, -1};
+    bool bien = true;
+    for (int i = 1; i < argc && bien; i++) {
+        if (strcmp(argv[i], "--dos-jugadores") == 0 && dos == 0) {
+            dos = 1;
+        } else if (strcmp(argv[i], "--teclas") == 0 && leidas.teclas == 0) {
+            leidas.teclas = 1;
+        } else if (strcmp(argv[i], "--nivel") == 0 && leidas.nivel < 0 && i + 1 < argc &&
+                   nivelDeNombre(argv[i + 1]) >= 0) {
+            leidas.nivel = nivelDeNombre(argv[++i]);
         } else {
-            fprintf(stderr, "uso: %s [--dos-jugadores] [--teclas] [--nivel facil|normal|dificil]\n", argv[0]);
-            return 2;
+            bien = false;
         }
     }
+    if (!bien) {
+        fprintf(stderr, "uso: %s [--dos-jugadores] [--teclas] [--nivel facil|normal|dificil]\n", argv[0]);
+        return 2;
+    }
+    if (dos) {
+        ponerDosJugadores(1);
+    }
+    opciones = leidas;
     return 0;
 #endif
 }

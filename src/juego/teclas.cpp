@@ -30,7 +30,7 @@ constexpr int NUM_LETRAS = 95;
 constexpr int MAX_LETRAS_LINEA = 38;  // characters of a legend line that fit the panel
 
 // Where things go on the 640x480 screen, pixels.
-constexpr int RUTULO_X = 80;          // the 480-wide labels, centred
+constexpr int ROTULO_X = 100;         // the 440-wide labels, centred
 constexpr int JUGADOR_Y = 70;
 constexpr int ACCION_Y = 130;
 constexpr int LEYENDA_TECLAS_Y = 200;
@@ -102,9 +102,11 @@ bool ponerControl(Preparacion* p, Control c)
             }
         }
     }
-    memset(suyos.mando[p->accion], 0, sizeof suyos.mando[p->accion]);
-    suyos.mando[p->accion][0] = c;
-    p->cambios = 1;
+    Control nuevos[MAX_CONTROLES] = {c};
+    if (memcmp(nuevos, suyos.mando[p->accion], sizeof nuevos) != 0) {
+        memcpy(suyos.mando[p->accion], nuevos, sizeof nuevos);
+        p->cambios = 1;
+    }
     return true;
 }
 
@@ -125,7 +127,7 @@ void escribirLinea(SDL_Surface* pantalla, SDL_Surface* letras, const std::string
 
 void rotulo(SDL_Surface* pantalla, SDL_Surface* tira, int cuadro, int y)
 {
-    SDL_Rect rect = {RUTULO_X, static_cast<Sint16>(y), 0, 0};
+    SDL_Rect rect = {ROTULO_X, static_cast<Sint16>(y), 0, 0};
     dibujarCuadro(tira, cuadro, pantalla, &rect, CUADROS_TECLAS);
 }
 
@@ -160,9 +162,11 @@ int atenderPreparacion(Preparacion* p, const SDL_Event* e)
             rechazar(p);
             return PREPARACION_SIGUE;
         }
-        memset(suyos.teclas[p->accion], 0, sizeof suyos.teclas[p->accion]);
-        suyos.teclas[p->accion][0] = tecla;
-        p->cambios = 1;
+        SDLKey nuevas[MAX_TECLAS] = {tecla};
+        if (memcmp(nuevas, suyos.teclas[p->accion], sizeof nuevas) != 0) {
+            memcpy(suyos.teclas[p->accion], nuevas, sizeof nuevas);
+            p->cambios = 1;
+        }
         return avanzar(p);
     }
     case SDL_JOYBUTTONDOWN:

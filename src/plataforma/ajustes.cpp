@@ -239,30 +239,33 @@ bool ponerAjuste(Ajustes* a, int n, const std::string& valor, std::string* motiv
 }
 
 // The first key given to two actions (of either player) or kept by the
-// game, with the setting it clashes with; false when there is none.
+// game, with the setting that had it first; false when there is none.
 bool teclaRepetida(const Ajustes* a, SDLKey* tecla, std::string* conQuien)
 {
+    // Every key of both players in the file's order: player, action, key.
+    struct Lugar {
+        SDLKey tecla;
+        int ajuste;
+    };
+    std::vector<Lugar> lugares;
     for (int j = 0; j < NUM_JUGADORES; j++) {
         for (int ac = 0; ac < NUM_ACCIONES; ac++) {
             for (int k = 0; k < MAX_TECLAS && a->jugadores[j].teclas[ac][k] != SDLK_UNKNOWN; k++) {
-                const SDLKey t = a->jugadores[j].teclas[ac][k];
-                if (teclaDelJuego(t)) {
-                    *tecla = t;
-                    *conQuien = "del juego";
-                    return true;
-                }
-                for (int j2 = 0; j2 < NUM_JUGADORES; j2++) {
-                    for (int ac2 = 0; ac2 < NUM_ACCIONES; ac2++) {
-                        for (int k2 = 0; k2 < MAX_TECLAS && a->jugadores[j2].teclas[ac2][k2] != SDLK_UNKNOWN; k2++) {
-                            const bool mismo = j2 == j && ac2 == ac && k2 == k;
-                            if (!mismo && a->jugadores[j2].teclas[ac2][k2] == t) {
-                                *tecla = t;
-                                *conQuien = "de " + nombreDeAjuste(NOMBRE_TECLAS + j2 * NUM_ACCIONES + ac2);
-                                return true;
-                            }
-                        }
-                    }
-                }
+                lugares.push_back({a->jugadores[j].teclas[ac][k], NOMBRE_TECLAS + j * NUM_ACCIONES + ac});
+            }
+        }
+    }
+    for (size_t i = 0; i < lugares.size(); i++) {
+        if (teclaDelJuego(lugares[i].tecla)) {
+            *tecla = lugares[i].tecla;
+            *conQuien = "del juego";
+            return true;
+        }
+        for (size_t antes = 0; antes < i; antes++) {
+            if (lugares[antes].tecla == lugares[i].tecla) {
+                *tecla = lugares[i].tecla;
+                *conQuien = "de " + nombreDeAjuste(lugares[antes].ajuste);
+                return true;
             }
         }
     }
@@ -347,8 +350,8 @@ int leerAjustes(Ajustes* a, const char* ruta)
     a->ruta = ruta;
     const std::string archivo = ruta;
     struct stat info;
-    if (stat(ruta, &info) != 0 && errno == ENOENT) {
-        return 0;  // the first save makes it
+    if (stat(ruta, &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        return 0;  // nothing there yet: the first save makes it (or says why it cannot)
     }
     const char* todo = "; se usan los ajustes de siempre y no se tocará en esta partida";
     if (stat(ruta, &info) == 0 && S_ISDIR(info.st_mode)) {

@@ -516,7 +516,7 @@ Imagen marcaPausa() {
 }
 
 
-// La preparación de teclas (--teclas): rótulos de 480x52, uno por cuadro, en
+// La preparación de teclas (--teclas): rótulos de 440x52, uno por cuadro, en
 // el orden que el juego da por supuesto (TECLAS_CUADRO_* en generador.h).
 Imagen tiraTeclas() {
     const char* textos[TECLAS_CUADROS] = {"Jugador 1",  "Jugador 2", "Izquierda", "Derecha",

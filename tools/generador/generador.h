@@ -15,7 +15,7 @@ constexpr int NUBE_ANCHO = 140, NUBE_ALTO = 80;
 constexpr int CIFRA_ANCHO = 34, CIFRA_ALTO = 44;
 // Preparación de teclas: rótulos (jugador 1 y 2, las cuatro acciones, dos
 // instrucciones, la marca de ocupada) y letras ASCII 32 a 126.
-constexpr int TECLAS_ANCHO = 480, TECLAS_ALTO = 52, TECLAS_CUADROS = 9, TECLAS_CUADRO_OCUPADA = 8;
+constexpr int TECLAS_ANCHO = 440, TECLAS_ALTO = 52, TECLAS_CUADROS = 9, TECLAS_CUADRO_OCUPADA = 8;
 constexpr int LETRA_ANCHO = 16, LETRA_ALTO = 26, LETRAS = 95;
 
 struct Recurso {
