@@ -147,13 +147,13 @@ TEST_F(PantallaPreparacion, LaMarcaSoloAlRechazar)
     juego.pantalla = pantalla;
     juego.fondo = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 16, 0xF800, 0x07E0, 0x001F, 0);
     SDL_FillRect(juego.fondo, nullptr, SDL_MapRGB(juego.fondo->format, 0, 200, 0));
-    // Labels (440 x 52): frame k of the strip in its own grey; letters white.
-    SDL_Surface* tira = SDL_CreateRGBSurface(SDL_SWSURFACE, 440 * 9, 52, 16, 0xF800, 0x07E0, 0x001F, 0);
-    for (int k = 0; k < 9; k++) {
-        SDL_Rect r = {static_cast<Sint16>(k * 440), 0, 440, 52};
+    // Labels (240 x 30): frame k of the strip in its own grey; letters white.
+    SDL_Surface* tira = SDL_CreateRGBSurface(SDL_SWSURFACE, 240 * 8, 30, 16, 0xF800, 0x07E0, 0x001F, 0);
+    for (int k = 0; k < 8; k++) {
+        SDL_Rect r = {static_cast<Sint16>(k * 240), 0, 240, 30};
         SDL_FillRect(tira, &r, SDL_MapRGB(tira->format, 100 + k * 16, 100 + k * 16, 100 + k * 16));
     }
-    SDL_Surface* letras = SDL_CreateRGBSurface(SDL_SWSURFACE, 16 * 95, 26, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_Surface* letras = SDL_CreateRGBSurface(SDL_SWSURFACE, 12 * 40, 18, 16, 0xF800, 0x07E0, 0x001F, 0);
     SDL_FillRect(letras, nullptr, SDL_MapRGB(letras->format, 255, 255, 255));
     Ajustes a;
     ajustesPorDefecto(&a);
@@ -166,14 +166,14 @@ TEST_F(PantallaPreparacion, LaMarcaSoloAlRechazar)
     };
     dibujarPreparacion(&p, &juego, tira, letras);
     EXPECT_EQ(gris(5, 5), -1);                 // background outside the panel
-    EXPECT_NEAR(gris(320, 80), 100, 8);        // player 1
-    EXPECT_NEAR(gris(320, 140), 100 + 32, 8);  // left
-    EXPECT_GE(gris(320, 210), 240);       // the legend's letters
-    EXPECT_EQ(gris(320, 405), -1) << "no mark yet";
+    EXPECT_NEAR(gris(320, 130), 100, 8);       // player 1
+    EXPECT_NEAR(gris(320, 175), 100 + 32, 8);  // left
+    EXPECT_GE(gris(320, 222), 240);            // the legend's letters
+    EXPECT_EQ(gris(320, 335), -1) << "no mark yet";
     const SDL_Event tomada = evento("k:right");
     atenderPreparacion(&p, &tomada);
     dibujarPreparacion(&p, &juego, tira, letras);
-    EXPECT_NEAR(gris(320, 405), 100 + 8 * 16, 8);  // the refused mark
+    EXPECT_NEAR(gris(320, 335), 100 + 7 * 16, 8);  // the refused mark
     SDL_FreeSurface(tira);
     SDL_FreeSurface(letras);
     SDL_FreeSurface(juego.fondo);

@@ -16,29 +16,29 @@
 
 namespace {
 
-// Frames of ima/teclas.bmp: player 1 and 2, the four actions, what to press,
-// Escape, the refused mark.
-constexpr int CUADROS_TECLAS = 9;
+// Frames of ima/teclas.bmp (240 x 30 each): player 1 and 2, the four
+// actions, what to press, the refused mark.
+constexpr int CUADROS_TECLAS = 8;
 constexpr int CUADRO_JUGADOR = 0;     // + player
 constexpr int CUADRO_ACCION = 2;      // + action
 constexpr int CUADRO_PULSA = 6;
-constexpr int CUADRO_ESCAPE = 7;
-constexpr int CUADRO_OCUPADA = 8;
-// ima/letras.bmp: ASCII 32 to 126, one frame each.
-constexpr int PRIMERA_LETRA = 32;
-constexpr int NUM_LETRAS = 95;
-constexpr int MAX_LETRAS_LINEA = 38;  // characters of a legend line that fit the panel
+constexpr int CUADRO_OCUPADA = 7;
+constexpr int ANCHO_ROTULO = 240;
+// ima/letras.bmp: one frame for each of these characters, in this order;
+// the legend leaves a gap for any other.
+constexpr const char* LETRAS = "abcdefghijklmnopqrstuvwxyz0123456789_-+:";
+constexpr int NUM_LETRAS = 40;
+constexpr int MAX_LETRAS_LINEA = 34;  // characters of a legend line that fit the panel
 
 // Where things go on the 640x480 screen, pixels.
-constexpr int ROTULO_X = 100;         // the 440-wide labels, centred
-constexpr int JUGADOR_Y = 70;
-constexpr int ACCION_Y = 130;
-constexpr int LEYENDA_TECLAS_Y = 200;
-constexpr int LEYENDA_MANDO_Y = 232;
-constexpr int PULSA_Y = 290;
-constexpr int ESCAPE_Y = 335;
-constexpr int OCUPADA_Y = 395;
-constexpr SDL_Rect PANEL = {50, 55, 540, 405};
+constexpr int ROTULO_X = (640 - ANCHO_ROTULO) / 2;  // the labels, centred
+constexpr int JUGADOR_Y = 120;
+constexpr int ACCION_Y = 165;
+constexpr int LEYENDA_TECLAS_Y = 215;
+constexpr int LEYENDA_MANDO_Y = 240;
+constexpr int PULSA_Y = 285;
+constexpr int OCUPADA_Y = 325;
+constexpr SDL_Rect PANEL = {110, 105, 420, 265};
 constexpr Uint8 PANEL_R = 20, PANEL_G = 25, PANEL_B = 60;  // dark blue under the labels
 
 constexpr int ESPERA_EVENTOS_MS = 10;  // between looks at the event queue
@@ -116,10 +116,10 @@ void escribirLinea(SDL_Surface* pantalla, SDL_Surface* letras, const std::string
     const int ancho = letras->w / NUM_LETRAS;
     int x = (pantalla->w - static_cast<int>(linea.size()) * ancho) / 2;
     for (char c : linea) {
-        const int letra = static_cast<unsigned char>(c) - PRIMERA_LETRA;
+        const char* letra = c != '\0' ? strchr(LETRAS, c) : nullptr;
         SDL_Rect rect = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
-        if (letra > 0 && letra < NUM_LETRAS) {
-            dibujarCuadro(letras, letra, pantalla, &rect, NUM_LETRAS);
+        if (letra != nullptr) {
+            dibujarCuadro(letras, static_cast<int>(letra - LETRAS), pantalla, &rect, NUM_LETRAS);
         }
         x += ancho;
     }
@@ -228,10 +228,9 @@ void dibujarPreparacion(const Preparacion* p, Juego* juego, SDL_Surface* tira, S
     for (int k = 0; k < MAX_CONTROLES && suyos.mando[p->accion][k].tipo != CONTROL_NINGUNO; k++) {
         mando += (mando.empty() ? "" : " ") + nombreDeControl(suyos.mando[p->accion][k]);
     }
-    escribirLinea(pantalla, letras, "teclas: " + (teclas.empty() ? "-" : teclas), LEYENDA_TECLAS_Y);
-    escribirLinea(pantalla, letras, "mando: " + (mando.empty() ? "-" : mando), LEYENDA_MANDO_Y);
+    escribirLinea(pantalla, letras, "teclas: " + teclas, LEYENDA_TECLAS_Y);
+    escribirLinea(pantalla, letras, "mando: " + mando, LEYENDA_MANDO_Y);
     rotulo(pantalla, tira, CUADRO_PULSA, PULSA_Y);
-    rotulo(pantalla, tira, CUADRO_ESCAPE, ESCAPE_Y);
     if (p->ocupada) {
         rotulo(pantalla, tira, CUADRO_OCUPADA, OCUPADA_Y);
     }

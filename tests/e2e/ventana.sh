@@ -309,15 +309,15 @@ teclas)
   xdotool windowfocus --sync "$(ventana)" 2>/dev/null
   captura "$trabajo/teclas1.png"
   # The panel in the middle of the court.
-  d=$(diferencia "$trabajo/teclas1.png" "$trabajo/juego/ima/fondo.bmp" 400x300+120+80)
+  d=$(diferencia "$trabajo/teclas1.png" "$trabajo/juego/ima/fondo.bmp" 400x250+120+110)
   [ "${d%.*}" -ge 60000 ] || falla "no set-up panel on screen ($d pixels differ from the court)"
   # Player 1: J for left; D (player 2's right) refused with the mark, then L
   # for right; Escape keeps jump; K for strike. Player 2 keeps all four.
   xdotool key j; sleep 0.3
   xdotool key d; sleep 0.5
   captura "$trabajo/teclas2.png"
-  d=$(diferencia "$trabajo/teclas2.png" "$trabajo/teclas1.png" 400x50+120+395)
-  [ "${d%.*}" -ge 3000 ] || falla "no refused mark after a taken key ($d pixels changed)"
+  d=$(diferencia "$trabajo/teclas2.png" "$trabajo/teclas1.png" 220x30+210+325)
+  [ "${d%.*}" -ge 2000 ] || falla "no refused mark after a taken key ($d pixels changed)"
   for tecla in l Escape k Escape Escape Escape Escape; do xdotool key "$tecla"; sleep 0.3; done
   esperar_linea "Frames per segon" 20 || falla "no play after the set-up"
   conf="$XDG_CONFIG_HOME/tumbleon/tumbleon.conf"

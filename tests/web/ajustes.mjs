@@ -46,7 +46,7 @@ try {
   const boton = (j, a) => `#ajustes button[data-jugador="${j}"][data-accion="${a}"]`;
   await pagina.click(boton(0, 1));
   await pagina.keyboard.press('l');
-  comprobar((await pagina.textContent(boton(0, 1))) === 'l', 'a key pressed becomes player 1\'s right');
+  comprobar((await pagina.textContent(boton(0, 1))) === 'L', 'a key pressed becomes player 1\'s right');
   comprobar(await pagina.evaluate(() => !document.getElementById('aviso').classList.contains('oculto')),
     'the key did not start the game');
   for (const [tecla, motivo] of [['d', /taken: player 2 right/], ['Control', /Ctrl, Alt and Meta/], ['p', /game's own/]]) {

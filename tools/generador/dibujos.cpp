@@ -516,42 +516,39 @@ Imagen marcaPausa() {
 }
 
 
-// La preparación de teclas (--teclas): rótulos de 440x52, uno por cuadro, en
+// La preparación de teclas (--teclas): rótulos de 240x30, uno por cuadro, en
 // el orden que el juego da por supuesto (TECLAS_CUADRO_* en generador.h).
 Imagen tiraTeclas() {
-    const char* textos[TECLAS_CUADROS] = {"Jugador 1",  "Jugador 2", "Izquierda", "Derecha",
-                                          "Saltar",     "Golpear",
-                                          "Pulsa una tecla o un botón del mando",
-                                          "Escape: la deja como está", "¡Ya está ocupada!"};
+    const char* textos[TECLAS_CUADROS] = {"Jugador 1", "Jugador 2", "Izquierda", "Derecha", "Saltar", "Golpear",
+                                          "Tecla o botón · Escape: igual", "¡Ya está ocupada!"};
     Lienzo l(TECLAS_ANCHO * TECLAS_CUADROS, TECLAS_ALTO);
+    const float medio = TECLAS_ALTO / 2.0f;
     for (int k = 0; k < TECLAS_CUADROS; k++) {
         float cx = k * TECLAS_ANCHO + TECLAS_ANCHO / 2.0f;
         if (k <= 1) {
-            l.pintar(rectRedondeado({cx, 26}, {150, 22}, 14), k == 0 ? NARANJA.medio : LIMA.oscuro);
-            escribir(l, textos[k], cx, 38, estiloTitulo(32, 10, 40, rgb(255, 255, 255), rgb(235, 240, 255), rgb(20, 25, 60), 3));
+            l.pintar(rectRedondeado({cx, medio}, {90, 13}, 10), k == 0 ? NARANJA.medio : LIMA.oscuro);
+            escribir(l, textos[k], cx, 23, estiloTitulo(20, 6, 24, rgb(255, 255, 255), rgb(235, 240, 255), rgb(20, 25, 60), 2));
         } else if (k <= 5) {
-            escribir(l, textos[k], cx, 42, estiloTitulo(44, 6, 44, rgb(255, 255, 255), rgb(255, 225, 90), rgb(30, 40, 105), 4));
+            escribir(l, textos[k], cx, 25, estiloTitulo(28, 2, 26, rgb(255, 255, 255), rgb(255, 225, 90), rgb(30, 40, 105), 3));
         } else if (k == TECLAS_CUADRO_OCUPADA) {
-            l.conBorde(rectRedondeado({cx, 26}, {200, 22}, 14), rgb(225, 45, 45), rgb(255, 255, 255), 3);
-            escribir(l, textos[k], cx, 37, estiloTitulo(26, 14, 40, rgb(255, 255, 255), rgb(255, 230, 230), rgb(110, 10, 10), 2));
+            l.conBorde(rectRedondeado({cx, medio}, {110, 12}, 10), rgb(225, 45, 45), rgb(255, 255, 255), 2);
+            escribir(l, textos[k], cx, 21, estiloTitulo(17, 8, 24, rgb(255, 255, 255), rgb(255, 230, 230), rgb(110, 10, 10), 2));
         } else {
-            float tam = std::min(24.0f, 24.0f * (TECLAS_ANCHO - 30) / anchoTexto(textos[k], 24));
-            escribir(l, textos[k], cx, 36, estiloTitulo(tam, 14, 40, rgb(255, 255, 255), rgb(215, 230, 255), rgb(20, 25, 60), 3));
+            float tam = std::min(17.0f, 17.0f * (TECLAS_ANCHO - 12) / anchoTexto(textos[k], 17));
+            escribir(l, textos[k], cx, 21, estiloTitulo(tam, 8, 24, rgb(255, 255, 255), rgb(215, 230, 255), rgb(20, 25, 60), 2));
         }
     }
     return cuantizar(l, true);
 }
 
-// Letras ASCII de la 32 a la 126 (un cuadro cada una), para escribir el
-// nombre de la tecla elegida.
+// Las letras de LETRAS_TECLAS (un cuadro cada una), para escribir los
+// nombres de las teclas y controles elegidos.
 Imagen tiraLetras() {
     Lienzo l(LETRA_ANCHO * LETRAS, LETRA_ALTO);
     for (int k = 0; k < LETRAS; k++) {
-        char c = char(32 + k);
-        if (c == ' ') continue;
-        EstiloTexto e = estiloTitulo(24, 4, 24, rgb(255, 255, 255), rgb(255, 240, 170), rgb(20, 25, 60), 2);
+        EstiloTexto e = estiloTitulo(15, 3, 17, rgb(255, 255, 255), rgb(255, 240, 170), rgb(20, 25, 60), 1.5f);
         e.sombra = {0, 0};
-        escribir(l, std::string(1, c), k * LETRA_ANCHO + LETRA_ANCHO / 2.0f, 21, e);
+        escribir(l, std::string(1, LETRAS_TECLAS[k]), k * LETRA_ANCHO + LETRA_ANCHO / 2.0f, 14, e);
     }
     return cuantizar(l, true);
 }

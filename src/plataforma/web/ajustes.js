@@ -100,7 +100,9 @@ window.ajustesTumbleon = (function () {
     return null;
   }
   function texto(lista) {
-    return lista.map(function (n) { return n.replace('_', ' '); }).join(' or ');
+    return lista.map(function (n) {
+      return n.length === 1 ? n.toUpperCase() : n.replace('_', ' ');
+    }).join(' or ');
   }
 
   // The panel, built here; the page has a Settings button in its bar.
