@@ -57,7 +57,9 @@ function(tumbleon_web_programas)
     -sMINIFY_HTML=0
     -sINVOKE_RUN=0            # the page starts the game on the first key or tap
     -sEXIT_RUNTIME=0
-    "-sEXPORTED_RUNTIME_METHODS=['callMain','cwrap']")
+    "-sEXPORTED_RUNTIME_METHODS=['callMain','cwrap','FS']")
+  # The settings panel's script, served beside the page.
+  configure_file(${TUMBLEON_WEB}/ajustes.js ${CMAKE_BINARY_DIR}/ajustes.js COPYONLY)
   set_property(TARGET tumbleon_pagina APPEND PROPERTY LINK_DEPENDS
     ${TUMBLEON_WEB}/pagina.html ${TUMBLEON_WEB}/pre.js)
 

@@ -159,7 +159,7 @@ TEST_P(JuegoArgumentos, SoloDosJugadoresYAyudaSeAceptan)
     EXPECT_EQ(leerArgumentos(static_cast<int>(argv.size()) - 1, argv.data()), c.estado);
     const std::string salida = ::testing::internal::GetCapturedStdout();
     const std::string error = ::testing::internal::GetCapturedStderr();
-    const std::string uso = "uso: ../juegos/tumbleon [--help] [--dos-jugadores] [--sin-grabar] [--repetir ARCHIVO]\n";
+    const std::string uso = "uso: ../juegos/tumbleon [--help] [--dos-jugadores] [--teclas] [--nivel facil|normal|dificil] [--sin-grabar] [--repetir ARCHIVO]\n";
     EXPECT_EQ(salida, c.estado == 0 ? uso : "");
     EXPECT_EQ(error, c.estado == 2 ? uso : "");
     EXPECT_EQ(dosJugadores(), c.dos);

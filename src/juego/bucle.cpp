@@ -10,6 +10,7 @@
 #include "personaje/bang.h"
 #include "personaje/controles.h"
 #include "personaje/personaje.h"
+#include "plataforma/ajustes.h"
 #include "plataforma/plataforma.h"
 
 #include <SDL_mixer.h>
@@ -19,6 +20,20 @@ int32_t relojLogico = 0;
 
 namespace {
 SDL_Event evento;
+
+// The music's volume; on a desktop also kept in the player's settings when
+// it changes.
+void ponerVolumen(int volumen)
+{
+    Mix_VolumeMusic(volumen);
+#ifndef TUMBLEON_GP2X
+    Ajustes* ajustes = ajustesActuales();
+    if (ajustes->volumen != volumen) {
+        ajustes->volumen = volumen;
+        guardarAjustes(ajustes);
+    }
+#endif
+}
 }
 
 int procesarEventos()
@@ -32,10 +47,10 @@ int procesarEventos()
         }
         switch (evento.jbutton.button) {
         case BOTON_VOLUMEN_MAS:
-            Mix_VolumeMusic(VOLUMEN_ALTO);
+            ponerVolumen(VOLUMEN_ALTO);
             return 1;
         case BOTON_VOLUMEN_MENOS:
-            Mix_VolumeMusic(VOLUMEN_SILENCIO);
+            ponerVolumen(VOLUMEN_SILENCIO);
             return 1;
         case BOTON_START:
             return 0;
@@ -95,6 +110,15 @@ void iniciarBucle(Bucle* bucle)
 
 int pasadaBucle(Juego* juego, Bucle* bucle)
 {
+#ifdef __EMSCRIPTEN__
+    // The browser tells of a pad only after its first press: look during play.
+    if (juego->joystick == nullptr && SDL_NumJoysticks() > 0) {
+        juego->joystick = SDL_JoystickOpen(0);
+    }
+    if (dosJugadores() && juego->segundoMando == nullptr && SDL_NumJoysticks() > 1) {
+        juego->segundoMando = SDL_JoystickOpen(1);
+    }
+#endif
     if (procesarEventos() == 0) {
         return 0;
     }

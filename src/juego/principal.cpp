@@ -6,8 +6,12 @@
 #include "juego/pantallas.h"
 #include "juego/repeticion.h"
 #include "juego/reproducir.h"
+#include "juego/teclas.h"
+#include "personaje/controles.h"
+#include "plataforma/ajustes.h"
 #include "plataforma/plataforma.h"
 
+#include <SDL_mixer.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -24,16 +28,24 @@ namespace {
 // memory of their own from the system and give it back when released, bytes.
 constexpr int UMBRAL_MEMORIA_PROPIA = 128 * 1024;
 #endif
-#ifndef TUMBLEON_GP2X
-const char* rutaRepetir = nullptr;  // --repetir FILE: play this replay back
-bool sinGrabar = false;             // --sin-grabar: record no replay
-#endif
 } // namespace
 
 #ifndef TUMBLEON_GP2X
 namespace {
 // Every option the desktop game takes, as the usage line lists them.
-constexpr const char* OPCIONES = "[--help] [--dos-jugadores] [--sin-grabar] [--repetir ARCHIVO]";
+constexpr const char* OPCIONES =
+    "[--help] [--dos-jugadores] [--teclas] [--nivel facil|normal|dificil] [--sin-grabar] [--repetir ARCHIVO]";
+
+// What the command line asked for besides two players: the key set-up
+// before play, the opponent's level for this run (-1: the settings'), no
+// recording, and a replay to play back instead of a match (none: play).
+struct Opciones {
+    int teclas;
+    int nivel;
+    bool sinGrabar;
+    const char* repetir;
+};
+Opciones opciones = {0, -1, false, nullptr};
 } // namespace
 #endif
 
@@ -44,25 +56,27 @@ int leerArgumentos(int argc, char* const argv[])
     (void)argv;
     return JUGAR;
 #else
-    rutaRepetir = nullptr;  // the web page may start the game again
-    sinGrabar = false;
+    opciones = {0, -1, false, nullptr};  // the web page may start the game again
     const char* orden = argc > 0 && argv[0] != nullptr && argv[0][0] != '\0' ? argv[0] : "tumbleon";
     // Each option at most once; nothing takes effect unless all are right.
-    bool dos = false;
-    bool sin = false;
-    const char* repetir = nullptr;
+    int dos = 0;
+    Opciones leidas = {0, -1, false, nullptr};
     bool ayuda = false;
     bool error = false;
     for (int i = 1; i < argc && !error; i++) {
         const char* a = argv[i];
         if (strcmp(a, "--help") == 0) {
             ayuda = true;
-        } else if (strcmp(a, "--dos-jugadores") == 0 && !dos) {
-            dos = true;
-        } else if (strcmp(a, "--sin-grabar") == 0 && !sin) {
-            sin = true;
-        } else if (strcmp(a, "--repetir") == 0 && repetir == nullptr && i + 1 < argc) {
-            repetir = argv[++i];
+        } else if (strcmp(a, "--dos-jugadores") == 0 && dos == 0) {
+            dos = 1;
+        } else if (strcmp(a, "--teclas") == 0 && leidas.teclas == 0) {
+            leidas.teclas = 1;
+        } else if (strcmp(a, "--nivel") == 0 && leidas.nivel < 0 && i + 1 < argc && nivelDeNombre(argv[i + 1]) >= 0) {
+            leidas.nivel = nivelDeNombre(argv[++i]);
+        } else if (strcmp(a, "--sin-grabar") == 0 && !leidas.sinGrabar) {
+            leidas.sinGrabar = true;
+        } else if (strcmp(a, "--repetir") == 0 && leidas.repetir == nullptr && i + 1 < argc) {
+            leidas.repetir = argv[++i];
         } else {
             error = true;
         }
@@ -78,9 +92,22 @@ int leerArgumentos(int argc, char* const argv[])
     if (dos) {
         ponerDosJugadores(1);
     }
-    sinGrabar = sin;
-    rutaRepetir = repetir;
+    opciones = leidas;
     return JUGAR;
+#endif
+}
+
+void aplicarAjustes(Juego* juego)
+{
+#ifdef TUMBLEON_GP2X
+    (void)juego;
+#else
+    const Ajustes* ajustes = ajustesActuales();
+    juego->nivel = opciones.nivel >= 0 ? opciones.nivel : ajustes->nivel;
+    Mix_VolumeMusic(ajustes->volumen);
+    if (ajustes->pantallaCompleta && juego->pantalla != nullptr) {
+        alternarPantallaCompleta();
+    }
 #endif
 }
 
@@ -105,9 +132,9 @@ int ejecutarJuego()
 #ifndef TUMBLEON_GP2X
     // A replay is read before the window opens: a bad file costs nothing more.
     Repeticion repeticion;
-    if (rutaRepetir != nullptr) {
+    if (opciones.repetir != nullptr) {
         std::string error;
-        if (cargarRepeticion(rutaRepetir, &repeticion, &error) != 0) {
+        if (cargarRepeticion(opciones.repetir, &repeticion, &error) != 0) {
             printf("%s\n", error.c_str());
             return 1;
         }
@@ -117,17 +144,27 @@ int ejecutarJuego()
     if (inicializarSistema(&juego.pantalla, &juego.joystick, &juego.sonidoInicio, &juego.musica) != 0) {
         return 1;
     }
+#ifndef TUMBLEON_GP2X
+    cargarAjustes();
+#endif
+    aplicarAjustes(&juego);
     if (cargarJuego(&juego) != 0) {
         return 1;
     }
     if (dosJugadores()) {
         juego.segundoMando = SDL_JoystickOpen(1);
     }
+    bool jugar = true;
+#ifndef TUMBLEON_GP2X
+    if (opciones.teclas) {
+        jugar = configurarTeclas(&juego) == 0;
+    }
+#endif
     juego.puntaje->sets1 = 0;
     juego.puntaje->sets2 = 0;
     int estado = 0;
 #ifndef TUMBLEON_GP2X
-    if (rutaRepetir != nullptr) {
+    if (opciones.repetir != nullptr) {
         // As the match was: the clouds placed from the default sequence
         // while loading, then its own seed and settings.
         srand(repeticion.semilla);
@@ -143,12 +180,12 @@ int ejecutarJuego()
         const auto semilla = static_cast<unsigned>(time(nullptr));
         srand(semilla);
 #ifndef TUMBLEON_GP2X
-        if (!sinGrabar) {
+        if (jugar && !opciones.sinGrabar) {
             juego.grabacion = empezarGrabacion(semilla, dosJugadores(), juego.nivel);
         }
 #endif
         iniciarBucle(&bucle);
-        while (pasadaBucle(&juego, &bucle) != 0) {
+        while (jugar && pasadaBucle(&juego, &bucle) != 0) {
         }
         if (juego.grabacion != nullptr) {
             if (terminarGrabacion(juego.grabacion, huellaDelMundo(&juego)) != 0) {

@@ -3,19 +3,30 @@
 #ifndef TUMBLEON_PRINCIPAL_H
 #define TUMBLEON_PRINCIPAL_H
 
+struct Juego;
+
 // What leerArgumentos gives when the game is to start.
 constexpr int JUGAR = -1;
 
 // The command line. On a desktop: --dos-jugadores turns two players on
-// (ponerDosJugadores); --sin-grabar records no replay of the match;
-// --repetir FILE plays that replay back instead of a match. With these or
-// none, JUGAR. --help prints the usage line on standard output and gives 0,
-// the exit status. Anything else (an unknown or repeated option, --repetir
-// without its file) prints the usage line on standard error and gives 2. The
-// usage line names the command as argv[0] has it, the way the player typed
-// it (the launchers pass that on). The handheld build takes no arguments: it
-// ignores them all and gives JUGAR. Called by main before anything else.
+// (ponerDosJugadores); --teclas opens the key and pad set-up before play;
+// --nivel facil|normal|dificil sets the opponent's level for this run (it
+// outranks the settings file and is not saved); --sin-grabar records no
+// replay of the match; --repetir FILE plays that replay back instead of a
+// match. With these or none, JUGAR. --help prints the usage line on standard
+// output and gives 0, the exit status. Anything else (an unknown or repeated
+// option, an option without its value) prints the usage line on standard
+// error and gives 2. The usage line names the command as argv[0] has it, the
+// way the player typed it (the launchers pass that on). The handheld build
+// takes no arguments: it ignores them all and gives JUGAR. Called by main
+// before anything else.
 int leerArgumentos(int argc, char* const argv[]);
+
+// The settings in force (ajustesActuales, read by cargarAjustes) put into
+// the world and the machine: the opponent's level (the command line's when
+// it gave one), the music volume and full screen. Nothing in the handheld
+// build. Called by ejecutarJuego once the platform is up.
+void aplicarAjustes(Juego* juego);
 
 // 1 when set-up or loading fails, when the replay to play back cannot be
 // read (before the window opens) or does not play as it was recorded; 0 when

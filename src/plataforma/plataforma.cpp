@@ -1,5 +1,7 @@
 #include "plataforma/plataforma.h"
 
+#include "plataforma/ajustes.h"
+
 #include <SDL_mixer.h>
 #include <cstdio>
 #include <unistd.h>
@@ -61,15 +63,18 @@ void aplicarPausa(bool propia, bool deFuera)
     }
 }
 
-// Desktop keys and the handheld buttons they stand for.
+// Desktop keys of the game itself and the handheld buttons they stand for
+// (the play keys are the player's settings, ajustes.h).
 struct TeclaBoton {
     SDLKey tecla;
     int boton;
 };
 constexpr TeclaBoton TECLAS[] = {
+#ifdef TUMBLEON_GP2X
     {SDLK_LEFT, BOTON_IZQUIERDA},      {SDLK_RIGHT, BOTON_DERECHA},
     {SDLK_UP, BOTON_Y},                {SDLK_SPACE, BOTON_Y},
     {SDLK_x, BOTON_A},                 {SDLK_LCTRL, BOTON_A},
+#endif
     {SDLK_ESCAPE, BOTON_START},        {SDLK_RETURN, BOTON_START},
     {SDLK_PLUS, BOTON_VOLUMEN_MAS},    {SDLK_EQUALS, BOTON_VOLUMEN_MAS},
     {SDLK_KP_PLUS, BOTON_VOLUMEN_MAS}, {SDLK_MINUS, BOTON_VOLUMEN_MENOS},
@@ -77,37 +82,75 @@ constexpr TeclaBoton TECLAS[] = {
 };
 
 #ifndef TUMBLEON_GP2X
-// The second player's keys, on the left of the keyboard.
-constexpr TeclaBoton TECLAS_SEGUNDO[] = {
-    {SDLK_a, BOTON_IZQUIERDA}, {SDLK_d, BOTON_DERECHA}, {SDLK_w, BOTON_Y}, {SDLK_s, BOTON_A},
-};
-
-// A desktop game pad: stick or hat for left and right, two face buttons for
-// jump and strike, and its start button (7 on most pads, 9 on some).
-constexpr Sint16 UMBRAL_EJE = 16000;
-
-int botonDeMando(int boton)
+// The action a handheld button stands for in a player's set, or -1.
+int accionDeBoton(int boton)
 {
     switch (boton) {
-    case 0: return BOTON_Y;
-    case 1: return BOTON_A;
-    case 7:
-    case 9: return BOTON_START;
+    case BOTON_IZQUIERDA: return ACCION_IZQUIERDA;
+    case BOTON_DERECHA: return ACCION_DERECHA;
+    case BOTON_Y: return ACCION_SALTO;
+    case BOTON_A: return ACCION_GOLPE;
     default: return -1;
     }
 }
 
-int leerMandoEscritorio(SDL_Joystick* mando, int boton)
+// A desktop pad's Start button (7 on most pads, 9 on some) stands for the
+// handheld's Start; its play controls are the player's settings.
+int botonDeMando(int boton)
 {
+    for (int b : BOTONES_START_MANDO) {
+        if (b == boton) {
+            return BOTON_START;
+        }
+    }
+    return -1;
+}
+
+// Whether one pad control is held, with the player's dead zone for axes.
+int controlPulsado(SDL_Joystick* mando, Control c, int zonaMuerta)
+{
+    switch (c.tipo) {
+    case CONTROL_BOTON:
+        return c.numero < SDL_JoystickNumButtons(mando) && SDL_JoystickGetButton(mando, c.numero) ? 1 : 0;
+    case CONTROL_EJE_MENOS:
+    case CONTROL_EJE_MAS: {
+        if (c.numero >= SDL_JoystickNumAxes(mando)) {
+            return 0;
+        }
+        const int v = SDL_JoystickGetAxis(mando, c.numero);
+        return c.tipo == CONTROL_EJE_MENOS ? v < -zonaMuerta : v > zonaMuerta;
+    }
+    case CONTROL_CRUCETA:
+        return SDL_JoystickNumHats(mando) > 0 && (SDL_JoystickGetHat(mando, 0) & c.numero) != 0 ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+// A handheld button from player `jugador`'s keys and pad `mando` (none:
+// keys only).
+int leerBotonDeJugador(int jugador, SDL_Joystick* mando, int boton)
+{
+    const ControlesJugador& suyos = ajustesActuales()->jugadores[jugador];
+    const int accion = accionDeBoton(boton);
+    if (accion >= 0) {
+        const Uint8* estado = SDL_GetKeyState(nullptr);
+        for (int k = 0; k < MAX_TECLAS && suyos.teclas[accion][k] != SDLK_UNKNOWN; k++) {
+            if (estado[suyos.teclas[accion][k]]) {
+                return 1;
+            }
+        }
+    }
     if (mando == nullptr) {
         return 0;
     }
-    const Uint8 hat = SDL_JoystickNumHats(mando) > 0 ? SDL_JoystickGetHat(mando, 0) : 0;
-    const Sint16 eje = SDL_JoystickNumAxes(mando) > 0 ? SDL_JoystickGetAxis(mando, 0) : 0;
-    switch (boton) {
-    case BOTON_IZQUIERDA: return (hat & SDL_HAT_LEFT) != 0 || eje < -UMBRAL_EJE;
-    case BOTON_DERECHA: return (hat & SDL_HAT_RIGHT) != 0 || eje > UMBRAL_EJE;
-    default: break;
+    if (accion >= 0) {
+        for (int k = 0; k < MAX_CONTROLES && suyos.mando[accion][k].tipo != CONTROL_NINGUNO; k++) {
+            if (controlPulsado(mando, suyos.mando[accion][k], suyos.zonaMuerta)) {
+                return 1;
+            }
+        }
+        return 0;
     }
     const int n = SDL_JoystickNumButtons(mando);
     for (int b = 0; b < n; b++) {
@@ -118,17 +161,28 @@ int leerMandoEscritorio(SDL_Joystick* mando, int boton)
     return 0;
 }
 
-// Whether a key of `teclas` that stands for `boton` is held.
-template <size_t N>
-int teclaDeBoton(const TeclaBoton (&teclas)[N], int boton)
+// Whether a key of the game's own that stands for `boton` is held.
+int teclaDeBoton(int boton)
 {
     const Uint8* estado = SDL_GetKeyState(nullptr);
-    for (const TeclaBoton& t : teclas) {
+    for (const TeclaBoton& t : TECLAS) {
         if (t.boton == boton && estado[t.tecla]) {
             return 1;
         }
     }
     return 0;
+}
+
+// Full screen or back, kept in the player's settings when it worked.
+void cambiarPantallaYGuardar()
+{
+    if (alternarPantallaCompleta() == 0) {
+        return;
+    }
+    SDL_Surface* pantalla = SDL_GetVideoSurface();
+    Ajustes* ajustes = ajustesActuales();
+    ajustes->pantallaCompleta = pantalla != nullptr && (pantalla->flags & SDL_FULLSCREEN) != 0 ? 1 : 0;
+    guardarAjustes(ajustes);
 }
 
 // The desktop's own keys: acts on one and says so (true), or false for any
@@ -141,13 +195,13 @@ bool atenderTeclaDeEscritorio(const SDL_keysym& tecla)
         ponerPausa(pausa.propia ? 0 : 1);
         return true;
     case SDLK_F11:
-        alternarPantallaCompleta();
+        cambiarPantallaYGuardar();
         return true;
     case SDLK_RETURN:
         if ((tecla.mod & KMOD_ALT) == 0) {
             return false;
         }
-        alternarPantallaCompleta();
+        cambiarPantallaYGuardar();
         return true;
     default:
         return false;
@@ -165,6 +219,17 @@ int botonDeTecla(SDLKey tecla)
             return t.boton;
         }
     }
+#ifndef TUMBLEON_GP2X
+    constexpr int BOTONES_ACCION[NUM_ACCIONES] = {BOTON_IZQUIERDA, BOTON_DERECHA, BOTON_Y, BOTON_A};
+    const ControlesJugador& uno = ajustesActuales()->jugadores[0];
+    for (int accion = 0; accion < NUM_ACCIONES; accion++) {
+        for (int k = 0; k < MAX_TECLAS && uno.teclas[accion][k] != SDLK_UNKNOWN; k++) {
+            if (uno.teclas[accion][k] == tecla) {
+                return BOTONES_ACCION[accion];
+            }
+        }
+    }
+#endif
     return -1;
 }
 
@@ -173,7 +238,7 @@ int leerBoton(SDL_Joystick* mando, int boton)
 #ifdef TUMBLEON_GP2X
     return mando != nullptr && SDL_JoystickGetButton(mando, boton) ? 1 : 0;
 #else
-    return teclaDeBoton(TECLAS, boton) || leerMandoEscritorio(mando, boton);
+    return teclaDeBoton(boton) || leerBotonDeJugador(0, mando, boton);
 #endif
 }
 
@@ -184,7 +249,7 @@ int leerBotonSegundo(SDL_Joystick* mando, int boton)
     (void)boton;
     return 0;
 #else
-    return teclaDeBoton(TECLAS_SEGUNDO, boton) || leerMandoEscritorio(mando, boton);
+    return leerBotonDeJugador(1, mando, boton);
 #endif
 }
 

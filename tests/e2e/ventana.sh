@@ -21,6 +21,9 @@
 #                 --repetir plays it back in the window, paused and run fast
 #                 meanwhile, to its end with status 0, recording nothing; the
 #                 title and end screens of both runs compared
+#       teclas    --teclas --dos-jugadores: the set-up screen, a taken key
+#                 refused with its mark, Escape keeping a key, the settings
+#                 file written, play with the new key
 # Exits 77 (skipped) where Xvfb, xdotool or ImageMagick is not installed.
 # Environment: TUMBLEON_EMULADOR, the emulator (quoted words) that runs a
 # cross-built game; TUMBLEON_GP2X=ON for the handheld configuration, which
@@ -36,8 +39,8 @@ if [ "$modo" = repeticion ] && [ "${TUMBLEON_GP2X:-OFF}" = ON ]; then
   echo "SKIPPED: the handheld configuration records no replays"
   exit 77
 fi
-if [ "$modo" = dos-jugadores ] && [ "${TUMBLEON_GP2X:-OFF}" = ON ]; then
-  echo "SKIPPED: two players on one keyboard is a desktop option; the handheld configuration has neither"
+if { [ "$modo" = dos-jugadores ] || [ "$modo" = teclas ]; } && [ "${TUMBLEON_GP2X:-OFF}" = ON ]; then
+  echo "SKIPPED: two players and the key set-up are desktop options; the handheld configuration has neither"
   exit 77
 fi
 
@@ -110,6 +113,9 @@ inicio=$(date +%s.%N)
 eval "emulador=(${TUMBLEON_EMULADOR:-})"
 argumentos=()
 [ "$modo" = dos-jugadores ] && argumentos=(--dos-jugadores)
+[ "$modo" = teclas ] && argumentos=(--teclas --dos-jugadores)
+# The settings go to a folder of this run.
+export XDG_CONFIG_HOME="$trabajo/config"
 if [ "$modo" = salida-cerrada ]; then
   (cd "$trabajo/juego" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
     exec "${emulador[@]}" "$orden" 2>"$trabajo/errores.txt" > >(head -n 1 >"$salida")) &
@@ -378,6 +384,40 @@ repeticion)
     d=$(compare -metric AE -fuzz 4% "$trabajo/${pantalla}1.png" "$trabajo/${pantalla}2.png" null: 2>&1 | cut -d' ' -f1)
     [ "${d%.*}" -eq 0 ] 2>/dev/null || falla "the $pantalla screens of the two runs differ ($d pixels)"
   done
+  ;;
+teclas)
+  esperar_linea "+ cargando: ima/letras.bmp" 30 || falla "the set-up's pictures were not loaded"
+  sleep 0.5
+  xdotool windowfocus --sync "$(ventana)" 2>/dev/null
+  captura "$trabajo/teclas1.png"
+  # The panel in the middle of the court.
+  d=$(diferencia "$trabajo/teclas1.png" "$trabajo/juego/ima/fondo.bmp" 400x250+120+110)
+  [ "${d%.*}" -ge 60000 ] || falla "no set-up panel on screen ($d pixels differ from the court)"
+  # Player 1: J for left; D (player 2's right) refused with the mark, then L
+  # for right; Escape keeps jump; K for strike. Player 2 keeps all four.
+  xdotool key j; sleep 0.3
+  xdotool key d; sleep 0.5
+  captura "$trabajo/teclas2.png"
+  d=$(diferencia "$trabajo/teclas2.png" "$trabajo/teclas1.png" 220x30+210+325)
+  [ "${d%.*}" -ge 2000 ] || falla "no refused mark after a taken key ($d pixels changed)"
+  for tecla in l Escape k Escape Escape Escape Escape; do xdotool key "$tecla"; sleep 0.3; done
+  esperar_linea "Frames per segon" 20 || falla "no play after the set-up"
+  conf="$XDG_CONFIG_HOME/tumbleon/tumbleon.conf"
+  for linea in "jugador1.izquierda = j" "jugador1.derecha = l" "jugador1.salto = up space" "jugador1.golpe = k" \
+    "jugador2.izquierda = a" "jugador2.derecha = d"; do
+    grep -qxF "$linea" "$conf" 2>/dev/null || falla "the settings file lacks '$linea'"
+  done
+  # The new key plays: J walks character 1 from its start to the left wall.
+  sitio1=60x80+70+345
+  xdotool keydown j; sleep 1.2; xdotool keyup j
+  captura "$trabajo/j.png"
+  d=$(diferencia "$trabajo/j.png" "$trabajo/juego/ima/fondo.bmp" $sitio1)
+  [ "${d%.*}" -lt 500 ] || falla "J did not move character 1 ($d pixels differ at its start)"
+  xdotool key Escape
+  esperar_fin 15
+  [ "$estado" -eq 0 ] || falla "exit status $estado, expected 0"
+  cp "$trabajo/teclas2.png" "${CAPTURA_TECLAS:-/dev/null}" 2>/dev/null
+  cp "$conf" "${CAPTURA_AJUSTES:-/dev/null}" 2>/dev/null
   ;;
 *)
   echo "unknown mode $modo"; exit 2 ;;

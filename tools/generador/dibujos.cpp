@@ -522,6 +522,44 @@ Imagen marcaPausa() {
     return cuantizar(l, true);
 }
 
+
+// La preparación de teclas (--teclas): rótulos de 240x30, uno por cuadro, en
+// el orden que el juego da por supuesto (TECLAS_CUADRO_* en generador.h).
+Imagen tiraTeclas() {
+    const char* textos[TECLAS_CUADROS] = {"Jugador 1", "Jugador 2", "Izquierda", "Derecha", "Saltar", "Golpear",
+                                          "Tecla o botón · Escape: igual", "¡Ya está ocupada!"};
+    Lienzo l(TECLAS_ANCHO * TECLAS_CUADROS, TECLAS_ALTO);
+    const float medio = TECLAS_ALTO / 2.0f;
+    for (int k = 0; k < TECLAS_CUADROS; k++) {
+        float cx = k * TECLAS_ANCHO + TECLAS_ANCHO / 2.0f;
+        if (k <= 1) {
+            l.pintar(rectRedondeado({cx, medio}, {90, 13}, 10), k == 0 ? NARANJA.medio : LIMA.oscuro);
+            escribir(l, textos[k], cx, 23, estiloTitulo(20, 6, 24, rgb(255, 255, 255), rgb(235, 240, 255), rgb(20, 25, 60), 2));
+        } else if (k <= 5) {
+            escribir(l, textos[k], cx, 25, estiloTitulo(28, 2, 26, rgb(255, 255, 255), rgb(255, 225, 90), rgb(30, 40, 105), 3));
+        } else if (k == TECLAS_CUADRO_OCUPADA) {
+            l.conBorde(rectRedondeado({cx, medio}, {110, 12}, 10), rgb(225, 45, 45), rgb(255, 255, 255), 2);
+            escribir(l, textos[k], cx, 21, estiloTitulo(17, 8, 24, rgb(255, 255, 255), rgb(255, 230, 230), rgb(110, 10, 10), 2));
+        } else {
+            float tam = std::min(17.0f, 17.0f * (TECLAS_ANCHO - 12) / anchoTexto(textos[k], 17));
+            escribir(l, textos[k], cx, 21, estiloTitulo(tam, 8, 24, rgb(255, 255, 255), rgb(215, 230, 255), rgb(20, 25, 60), 2));
+        }
+    }
+    return cuantizar(l, true);
+}
+
+// Las letras de LETRAS_TECLAS (un cuadro cada una), para escribir los
+// nombres de las teclas y controles elegidos.
+Imagen tiraLetras() {
+    Lienzo l(LETRA_ANCHO * LETRAS, LETRA_ALTO);
+    for (int k = 0; k < LETRAS; k++) {
+        EstiloTexto e = estiloTitulo(15, 3, 17, rgb(255, 255, 255), rgb(255, 240, 170), rgb(20, 25, 60), 1.5f);
+        e.sombra = {0, 0};
+        escribir(l, std::string(1, LETRAS_TECLAS[k]), k * LETRA_ANCHO + LETRA_ANCHO / 2.0f, 14, e);
+    }
+    return cuantizar(l, true);
+}
+
 }  // namespace
 
 std::vector<Recurso> generarImagenes() {
@@ -539,6 +577,8 @@ std::vector<Recurso> generarImagenes() {
         {"win.bmp", cartel(true), 1},
         {"lose.bmp", cartel(false), 1},
         {"pausa.bmp", marcaPausa(), 1},
+        {"teclas.bmp", tiraTeclas(), TECLAS_CUADROS},
+        {"letras.bmp", tiraLetras(), LETRAS},
     };
 }
 

@@ -1,0 +1,141 @@
+// The player's settings that last between runs (desktop and web page; the
+// handheld has none): music volume, full screen, the opponent's level, and
+// for each of the two players the keys and the game-pad controls of the four
+// actions. They live in one plain-text file of `name = value` lines and `#`
+// comments, $XDG_CONFIG_HOME/tumbleon/tumbleon.conf (~/.config/... when the
+// variable is unset or empty):
+//
+//   volumen_musica = 32               0 to 128
+//   pantalla_completa = no            si | no
+//   nivel = normal                    facil | normal | dificil
+//   jugador1.salto = up space         key names (nombreDeTecla), one or more
+//   jugador1.mando.salto = boton0     pad controls (nombreDeControl), any number
+//   jugador1.mando.zona_muerta = 16000  stick travel ignored, 0 to 32767
+//
+// Lines the game does not know are kept as they are when it writes the file.
+// A file that could not be read whole (missing is fine) is never written by
+// that run.
+#ifndef TUMBLEON_AJUSTES_H
+#define TUMBLEON_AJUSTES_H
+
+#ifndef TUMBLEON_GP2X
+
+#include <SDL.h>
+#include <string>
+#include <vector>
+
+// The four actions of a player, in the order of the flags.
+enum {
+    ACCION_IZQUIERDA = 0,
+    ACCION_DERECHA = 1,
+    ACCION_SALTO = 2,
+    ACCION_GOLPE = 3,
+    NUM_ACCIONES = 4
+};
+constexpr int NUM_JUGADORES = 2;
+constexpr int MAX_TECLAS = 4;     // keys per action
+constexpr int MAX_CONTROLES = 4;  // pad controls per action
+
+// One control of a game pad: a button, one way of a stick's axis, or one
+// direction of the first hat.
+enum {
+    CONTROL_NINGUNO = 0,
+    CONTROL_BOTON = 1,      // numero: the button
+    CONTROL_EJE_MENOS = 2,  // numero: the axis, pushed below -zonaMuerta
+    CONTROL_EJE_MAS = 3,    // numero: the axis, pushed above +zonaMuerta
+    CONTROL_CRUCETA = 4     // numero: SDL_HAT_LEFT, _RIGHT, _UP or _DOWN of hat 0
+};
+struct Control {
+    int tipo;
+    int numero;
+};
+
+// Pad buttons that stand for Start on desktop pads (7 on most, 9 on some):
+// they quit, so no action can have them.
+constexpr int BOTONES_START_MANDO[] = {7, 9};
+constexpr int MAX_BOTON_MANDO = 31;
+constexpr int MAX_EJE_MANDO = 7;
+constexpr int ZONA_MUERTA_DEFECTO = 16000;  // of the axis's 32767
+constexpr int ZONA_MUERTA_MAXIMA = 32767;
+
+struct ControlesJugador {
+    SDLKey teclas[NUM_ACCIONES][MAX_TECLAS];       // SDLK_UNKNOWN ends a list
+    Control mando[NUM_ACCIONES][MAX_CONTROLES];    // CONTROL_NINGUNO ends a list
+    int zonaMuerta;                                // axis units
+};
+
+struct Ajustes {
+    int volumen;           // music, of the mixer's 128
+    int pantallaCompleta;  // 1 full screen, 0 a window
+    int nivel;             // NIVEL_* (personaje/controles.h)
+    ControlesJugador jugadores[NUM_JUGADORES];
+    std::string ruta;      // the file; empty: nowhere to keep them (never written)
+    std::vector<std::string> lineas;  // the file's lines as read, for the rewrite
+    int intocable;         // 1 when the file could not be read whole: never written
+};
+
+constexpr int VOLUMEN_MAXIMO = 128;
+constexpr long TAMANO_MAXIMO_AJUSTES = 64 * 1024;  // bytes
+
+// Today's keys and pad: player 1 on the arrows, Space/Up, X/Left Ctrl;
+// player 2 on A, D, W, S; either pad's stick or hat, buttons 0 and 1. The
+// volume is the game's starting one, a window, the normal level, no file.
+void ajustesPorDefecto(Ajustes* ajustes);
+
+// The file's path from the environment: $XDG_CONFIG_HOME/tumbleon/tumbleon.conf,
+// else $HOME/.config/tumbleon/tumbleon.conf; empty when neither is set.
+std::string rutaAjustes();
+
+// Reads the file at `ruta` into `ajustes` (which starts from the defaults).
+// A missing file gives the defaults and will be created by the first save.
+// Every problem prints one line on standard output naming the file (and the
+// line) and the default used instead, and marks the file untouchable for
+// this run: a malformed value or an unknown key or control name (that
+// setting keeps its default), a key given to two actions or one of the
+// game's own keys (all keys of both players keep their defaults), binary
+// data or more than TAMANO_MAXIMO_AJUSTES bytes, a folder, anything that
+// cannot be read (all defaults). Returns the number of problems. Called at
+// start by the entry (cargarAjustes) and by the tests.
+int leerAjustes(Ajustes* ajustes, const char* ruta);
+
+// The text the file would hold now: the lines read, each known setting with
+// its current value (the first line of a name; later lines of the same name
+// dropped), unknown lines and comments as they were, then the settings the
+// file lacked.
+std::string textoAjustes(const Ajustes* ajustes);
+
+// Writes textoAjustes atomically: a new temporary file with a unique name
+// in the same folder (made, with its parents, when missing), written and
+// synced, then renamed over the file. Two games saving at once each write a
+// whole file and the last rename wins; neither leaves a partial file. Does
+// nothing (0) when there is no path or the file is untouchable; 1 with one
+// line on standard output when the folder or file cannot be written (a
+// read-only home, say), leaving any old file as it was.
+int guardarAjustes(Ajustes* ajustes);
+
+// Key names as the file writes them ("left", "space", "left_ctrl", "a",
+// "kp5", "f2"...): nullptr for a key without one. teclaDeNombre gives
+// SDLK_UNKNOWN for an unknown name.
+const char* nombreDeTecla(SDLKey tecla);
+SDLKey teclaDeNombre(const char* nombre);
+
+// Pad control names: "boton3", "eje0-", "eje1+", "cruceta-izquierda"
+// (-derecha, -arriba, -abajo). Returns 0 for an unknown name.
+std::string nombreDeControl(Control control);
+int controlDeNombre(const char* nombre, Control* control);
+
+// Keys the game keeps for itself (quit, volume, pause, full screen): no
+// action may have them. 1 when `tecla` is one.
+int teclaDelJuego(SDLKey tecla);
+
+// The settings in force in this run, used by the desktop's key and pad
+// reading (plataforma.cpp). Start as the defaults with no file.
+Ajustes* ajustesActuales();
+
+// Reads the player's file (rutaAjustes) into ajustesActuales. Called by the
+// entry at start.
+void cargarAjustes();
+
+#endif  // TUMBLEON_GP2X
+
+#endif
