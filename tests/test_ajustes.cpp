@@ -358,7 +358,7 @@ TEST_F(AjustesNivel, LaLineaDeOrdenesGanaAlArchivoYNoSeGuarda)
             argv.push_back(const_cast<char*>(a.c_str()));
         }
         argv.push_back(nullptr);
-        ASSERT_EQ(leerArgumentos(static_cast<int>(argv.size()) - 1, argv.data()), 0);
+        ASSERT_EQ(leerArgumentos(static_cast<int>(argv.size()) - 1, argv.data()), JUGAR);
         ponerDosJugadores(0);
         cargarAjustes();
         Juego juego = {};

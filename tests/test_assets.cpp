@@ -326,9 +326,10 @@ TEST_F(ImaDelJuego, LaMusicaEnlazaSinSaltoYDejaOirLosEfectos) {
 }
 
 TEST_F(ImaDelJuego, ImaCabeEnSeisMegas) {
+    // What the game reads: the icons (icono/) are installed beside it, never loaded.
     uintmax_t total = 0;
     for (auto& e : fs::recursive_directory_iterator(std::string(TUMBLEON_FUENTES) + "/ima"))
-        if (e.is_regular_file()) total += e.file_size();
+        if (e.is_regular_file() && e.path().parent_path().filename() != "icono") total += e.file_size();
     EXPECT_LT(total, 6000000u);
 }
 

@@ -178,7 +178,6 @@ Minuto dibujarMinuto(SDL_Surface* pantalla, bool soloClave)
                        (b.imagen->flags & SDL_SRCALPHA) && alfa > 0 && alfa < 255;
         m.golpes += juego.personaje1->bang->restante > 0 || juego.personaje2->bang->restante > 0;
         dibujarJuego(&juego);
-        if (getenv("VOLCAR") && tic <= 2) { char n[64]; snprintf(n, sizeof n, "/tmp/v12_%d_%s_%d.bmp", pantalla->format->BitsPerPixel, soloClave ? "clave" : "rle", tic); SDL_SaveBMP(pantalla, n); }
         m.huellas.push_back(huella(pantalla));
     }
     CapturaSalida silencio;

@@ -1,7 +1,5 @@
 #include "juego/juego.h"
 
-#include "personaje/controles.h"
-
 #include "grafica/dirty.h"
 #include "grafica/nube.h"
 #include "grafica/puntaje.h"
