@@ -52,9 +52,11 @@ function(tumbleon_web_programas)
     -sMINIFY_HTML=0
     -sINVOKE_RUN=0            # the page starts the game on the first key or tap
     -sEXIT_RUNTIME=0
-    "-sEXPORTED_RUNTIME_METHODS=['callMain','cwrap']")
+    "-sEXPORTED_RUNTIME_METHODS=['callMain','cwrap','FS']")
   set_property(TARGET tumbleon_pagina APPEND PROPERTY LINK_DEPENDS
     ${TUMBLEON_WEB}/pagina.html ${TUMBLEON_WEB}/pre.js)
+  # The page's replay script (downloading, opening and watching replays).
+  configure_file(${TUMBLEON_WEB}/repeticiones.js ${CMAKE_BINARY_DIR}/repeticiones.js COPYONLY)
 
   # The recorded minute of play, replayed in node: the rules must come out
   # the same bit for bit as on the desktop.

@@ -1,0 +1,228 @@
+'use strict';
+// Replays on the page: the last match's replay to download, a replay to open
+// (the file picker, or a file dropped anywhere on the page) and watch with
+// the same keys as on a desktop (Space pauses, Right held runs four times as
+// fast, Escape quits) or the on-screen buttons that stand in for them.
+// The game records every match into its data folder in the page's memory
+// file system; a replay plays by writing its bytes there and starting the
+// game with --repetir. A page runs one game: a replay opened after the game
+// has started goes through a fresh page (its bytes carried in the session's
+// storage), as "Play again" does. Uses window.pagina and the page's
+// tumbleon-* events (pagina.html).
+(function () {
+  var $ = function (id) { return document.getElementById(id); };
+  // Where the game records (its data folder under the page's home) and
+  // where an opened replay is put for it.
+  var CARPETA = '/home/web_user/.local/share/tumbleon/repeticiones';
+  var ABIERTAS = '/tmp/repeticiones';
+  // The game refuses a file larger than this (bytes) with its own message;
+  // of a larger one, only one byte more is handed to it.
+  var TAMANO_MAXIMO = 16 * 1024 * 1024;
+  // Session storage: the last match's replay, and a replay to watch once
+  // the fresh page has loaded.
+  var ULTIMA = 'tumbleon-ultima', ABRIR = 'tumbleon-abrir';
+
+  var ultima = sacar(ULTIMA, false);  // { nombre, datos: Uint8Array } or null
+  var pendiente = null;               // a replay to hand to the game once it has loaded
+  var viendo = false;                 // this page's game is playing a replay back
+  var mensajes = [];                  // what the game printed in this run
+
+  // ---- the session's storage (it may be full or refused: then it is gone) --
+  function bytesATexto(datos) {
+    var partes = [];
+    for (var i = 0; i < datos.length; i += 0x8000) {
+      partes.push(String.fromCharCode.apply(null, datos.subarray(i, i + 0x8000)));
+    }
+    return btoa(partes.join(''));
+  }
+  function guardar(clave, repeticion) {
+    try {
+      sessionStorage.setItem(clave, JSON.stringify({ nombre: repeticion.nombre, datos: bytesATexto(repeticion.datos) }));
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+  function sacar(clave, borrar) {
+    try {
+      var texto = sessionStorage.getItem(clave);
+      if (borrar) sessionStorage.removeItem(clave);
+      if (!texto) return null;
+      var r = JSON.parse(texto);
+      var binario = atob(r.datos);
+      var datos = new Uint8Array(binario.length);
+      for (var i = 0; i < binario.length; i++) datos[i] = binario.charCodeAt(i);
+      return { nombre: String(r.nombre), datos: datos };
+    } catch (e) {
+      return null;
+    }
+  }
+
+  // ---- the last match's replay ----------------------------------------------
+  // The newest file the game recorded on this page, or null.
+  function recienGrabada() {
+    var FS = Module.FS, mejor = null, cuando = -Infinity;
+    var nombres;
+    try { nombres = FS.readdir(CARPETA); } catch (e) { return null; }
+    nombres.forEach(function (nombre) {
+      if (nombre === '.' || nombre === '..') return;
+      var t = +FS.stat(CARPETA + '/' + nombre).mtime;
+      if (t > cuando || (t === cuando && nombre > mejor)) { mejor = nombre; cuando = t; }
+    });
+    return mejor && { nombre: mejor, datos: FS.readFile(CARPETA + '/' + mejor) };
+  }
+  // Takes the match this page recorded (finished, or cut off when the page
+  // moves on during it) as the last one, kept for the next page too.
+  function tomarUltima() {
+    if (viendo || !window.pagina.empezado()) return;
+    var r = recienGrabada();
+    if (!r) return;
+    ultima = r;
+    guardar(ULTIMA, ultima);
+    mostrarDescarga();
+  }
+  // The name a downloaded replay gets: the game's own (date and time, the
+  // format's extension), marked as the game's.
+  function nombreDeDescarga(nombre) {
+    return /^tumbleon/i.test(nombre) ? nombre : 'tumbleon-' + nombre;
+  }
+  function mostrarDescarga() {
+    var boton = $('descargarRepeticion');
+    boton.classList.toggle('oculto', !ultima);
+    if (ultima) boton.title = nombreDeDescarga(ultima.nombre);
+  }
+  $('descargarRepeticion').addEventListener('click', function () {
+    if (!ultima) return;
+    var enlace = document.createElement('a');
+    enlace.href = URL.createObjectURL(new Blob([ultima.datos], { type: 'application/octet-stream' }));
+    enlace.download = nombreDeDescarga(ultima.nombre);
+    document.body.appendChild(enlace);
+    enlace.click();
+    enlace.remove();
+    setTimeout(function () { URL.revokeObjectURL(enlace.href); }, 60000);
+    Module.canvas.focus();
+  });
+
+  // ---- opening a replay ------------------------------------------------------
+  function avisar(titulo, texto) {
+    var capa = $('mensajeRepeticion');
+    capa.querySelector('strong').textContent = titulo;
+    capa.querySelector('p').textContent = texto || '';
+    capa.classList.toggle('oculto', !titulo);
+  }
+  // A name the memory file system takes as one file name.
+  function nombreSeguro(nombre) {
+    var limpio = String(nombre).replace(/[\/\\\0]/g, '_');
+    return limpio === '' || limpio === '.' || limpio === '..' ? 'repeticion' : limpio;
+  }
+  function escribir(repeticion) {
+    var ruta = ABIERTAS + '/' + repeticion.nombre;
+    Module.FS.mkdirTree(ABIERTAS);
+    Module.FS.writeFile(ruta, repeticion.datos);
+    return ruta;
+  }
+  function ver(repeticion) {
+    viendo = true;
+    mensajes = [];
+    document.documentElement.classList.add('repeticion');
+    window.pagina.argumentos = ['--repetir', ABIERTAS + '/' + repeticion.nombre];
+    if (window.pagina.listo()) escribir(repeticion);
+    else pendiente = repeticion;
+    window.pagina.empezar();
+  }
+  function abrir(repeticion) {
+    avisar('');
+    if (!window.pagina.empezado()) {
+      ver(repeticion);
+      return;
+    }
+    // This page's game has run: a fresh page watches it.
+    tomarUltima();
+    if (!guardar(ABRIR, repeticion)) {
+      avisar('This replay cannot be opened now', 'It is too large to carry to a fresh page: reload the page, then open it before playing.');
+      return;
+    }
+    location.reload();
+  }
+  function abrirArchivo(archivo) {
+    if (!archivo) return;
+    archivo.slice(0, TAMANO_MAXIMO + 1).arrayBuffer().then(function (bytes) {
+      abrir({ nombre: nombreSeguro(archivo.name), datos: new Uint8Array(bytes) });
+    }, function () {
+      avisar('The file could not be read', archivo.name);
+    });
+  }
+  $('abrirRepeticion').addEventListener('click', function () {
+    $('archivoRepeticion').value = '';
+    $('archivoRepeticion').click();
+  });
+  $('otraRepeticion').addEventListener('click', function () { $('abrirRepeticion').click(); });
+  $('archivoRepeticion').addEventListener('change', function () {
+    abrirArchivo(this.files[0]);
+    Module.canvas.focus();
+  });
+
+  // A file dragged over the page: it says where to drop it.
+  var encima = 0;
+  function conArchivos(e) {
+    return e.dataTransfer && Array.prototype.indexOf.call(e.dataTransfer.types, 'Files') >= 0;
+  }
+  function soltando(si) {
+    document.documentElement.classList.toggle('soltando', si);
+  }
+  document.addEventListener('dragenter', function (e) {
+    if (!conArchivos(e)) return;
+    e.preventDefault();
+    encima++;
+    soltando(true);
+  });
+  document.addEventListener('dragover', function (e) {
+    if (!conArchivos(e)) return;
+    e.preventDefault();
+    e.dataTransfer.dropEffect = 'copy';
+  });
+  document.addEventListener('dragleave', function (e) {
+    if (!conArchivos(e)) return;
+    encima = Math.max(0, encima - 1);
+    if (encima === 0) soltando(false);
+  });
+  document.addEventListener('drop', function (e) {
+    if (!conArchivos(e)) return;
+    e.preventDefault();
+    encima = 0;
+    soltando(false);
+    abrirArchivo(e.dataTransfer.files[0]);
+  });
+
+  // ---- the game's progress ---------------------------------------------------
+  document.addEventListener('tumbleon-listo', function () {
+    if (pendiente) {
+      escribir(pendiente);
+      pendiente = null;
+    }
+  });
+  document.addEventListener('tumbleon-mensaje', function (e) {
+    if (viendo) mensajes.push(e.detail);
+  });
+  document.addEventListener('tumbleon-fin', function (e) {
+    if (!viendo) {
+      tomarUltima();
+      return;
+    }
+    document.documentElement.classList.remove('repeticion');
+    $('otra').textContent = 'Play';
+    $('otraRepeticion').classList.remove('oculto');
+    if (e.detail !== 0) {
+      // The game's own message: what it printed as an error, else its last line.
+      var errores = mensajes.filter(function (m) { return m.error; });
+      var lineas = (errores.length ? errores : mensajes.slice(-1)).map(function (m) { return m.texto; });
+      avisar('This replay cannot be played', lineas.join('\n'));
+    }
+  });
+  // Leaving the page during a match keeps what was recorded of it.
+  window.addEventListener('pagehide', tomarUltima);
+
+  mostrarDescarga();
+  var carreada = sacar(ABRIR, true);
+  if (carreada) ver(carreada);
+})();
