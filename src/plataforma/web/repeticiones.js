@@ -21,10 +21,13 @@
   // Session storage: the last match's replay, and a replay to watch once
   // the fresh page has loaded.
   var ULTIMA = 'tumbleon-ultima', ABRIR = 'tumbleon-abrir';
+  // What the game prints on every run (loading, frame rate, the end) and
+  // the browser's SDL's own notes: no part of what it says of a replay.
+  var RUTINA = /^(\+ |Frames per segon|Terminado el programa|SDL_Quit called)/;
 
   var ultima = sacar(ULTIMA, false);  // { nombre, datos: Uint8Array } or null
   var pendiente = null;               // a replay to hand to the game once it has loaded
-  var viendo = false;                 // this page's game is playing a replay back
+  var viendo = null;                  // the name of the replay this page's game plays back
   var mensajes = [];                  // what the game printed in this run
 
   // ---- the session's storage (it may be full or refused: then it is gone) --
@@ -82,9 +85,9 @@
     mostrarDescarga();
   }
   // The name a downloaded replay gets: the game's own (date and time, the
-  // format's extension), marked as the game's.
+  // format's extension), named for the game rather than "partida".
   function nombreDeDescarga(nombre) {
-    return /^tumbleon/i.test(nombre) ? nombre : 'tumbleon-' + nombre;
+    return 'tumbleon-' + nombre.replace(/^partida-/, '');
   }
   function mostrarDescarga() {
     var boton = $('descargarRepeticion');
@@ -122,7 +125,7 @@
     return ruta;
   }
   function ver(repeticion) {
-    viendo = true;
+    viendo = repeticion.nombre;
     mensajes = [];
     document.documentElement.classList.add('repeticion');
     window.pagina.argumentos = ['--repetir', ABIERTAS + '/' + repeticion.nombre];
@@ -202,7 +205,7 @@
     }
   });
   document.addEventListener('tumbleon-mensaje', function (e) {
-    if (viendo) mensajes.push(e.detail);
+    if (viendo && !RUTINA.test(e.detail.texto)) mensajes.push(e.detail.texto);
   });
   document.addEventListener('tumbleon-fin', function (e) {
     if (!viendo) {
@@ -212,12 +215,9 @@
     document.documentElement.classList.remove('repeticion');
     $('otra').textContent = 'Play';
     $('otraRepeticion').classList.remove('oculto');
-    if (e.detail !== 0) {
-      // The game's own message: what it printed as an error, else its last line.
-      var errores = mensajes.filter(function (m) { return m.error; });
-      var lineas = (errores.length ? errores : mensajes.slice(-1)).map(function (m) { return m.texto; });
-      avisar('This replay cannot be played', lineas.join('\n'));
-    }
+    // It could not read the file, or the match went otherwise: the game
+    // has said why.
+    if (e.detail !== 0) avisar('Could not play ' + viendo, mensajes.join('\n'));
   });
   // Leaving the page during a match keeps what was recorded of it.
   window.addEventListener('pagehide', tomarUltima);
