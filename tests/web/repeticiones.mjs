@@ -187,6 +187,7 @@ try {
     ['a picture', readFileSync(join(fuentes, 'ima', 'pausa.bmp')), 'pausa.bmp'],
     ['a replay of an unknown version', otraVersion, 'version.rep'],
     ['a damaged replay', danada, 'danada.rep'],
+    ['a file over 16 MiB', Buffer.alloc(16 * 1024 * 1024 + 1), 'grande.rep'],
     ['a replay that other rules made', otrasReglas, 'otras-reglas.rep']
   ]) {
     const rutaMala = join(capturas, fichero);
@@ -201,7 +202,10 @@ try {
     await pagina.waitForSelector('#mensajeRepeticion:not(.oculto)', { timeout: 20000 }).catch(() => {});
     await pagina.keyboard.up('ArrowRight');
     const m = await mensaje(pagina);
-    const esperado = fichero === 'otras-reglas.rep' ? 'this replay was made by other rules' : desktop.error;
+    // Where the message names the file, the page's copy has another folder.
+    const esperado = fichero === 'otras-reglas.rep' ? 'this replay was made by other rules'
+      : desktop.error.replace(`'${rutaMala}'`, `'.../${fichero}'`);
+    if (m) m.texto = m.texto.replace(/'[^']*\//g, "'.../");
     comprobar(desktop.estado === 1 && m && m.titulo.includes(fichero) && esperado && m.texto.startsWith(esperado),
       `${caso}: the page shows the game's message (${JSON.stringify(m)}; the desktop says ${JSON.stringify(esperado)})`);
     await pagina.screenshot({ path: join(capturas, `repeticion-${fichero.replace(/\..*/, '')}.png`) });

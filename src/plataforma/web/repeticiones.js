@@ -38,9 +38,14 @@
     }
     return btoa(partes.join(''));
   }
+  // A file the game refuses for its size alone goes as its name: the fresh
+  // page hands the game as many bytes again.
   function guardar(clave, repeticion) {
+    var grande = repeticion.datos.length > TAMANO_MAXIMO;
     try {
-      sessionStorage.setItem(clave, JSON.stringify({ nombre: repeticion.nombre, datos: bytesATexto(repeticion.datos) }));
+      sessionStorage.setItem(clave, JSON.stringify({
+        nombre: repeticion.nombre, grande: grande, datos: grande ? '' : bytesATexto(repeticion.datos)
+      }));
       return true;
     } catch (e) {
       return false;
@@ -52,6 +57,7 @@
       if (borrar) sessionStorage.removeItem(clave);
       if (!texto) return null;
       var r = JSON.parse(texto);
+      if (r.grande) return { nombre: String(r.nombre), datos: new Uint8Array(TAMANO_MAXIMO + 1) };
       var binario = atob(r.datos);
       var datos = new Uint8Array(binario.length);
       for (var i = 0; i < binario.length; i++) datos[i] = binario.charCodeAt(i);
