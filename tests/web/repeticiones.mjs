@@ -41,10 +41,10 @@ async function parado(pagina) {
   await pagina.waitForTimeout(1000);
   return diferencia(a, await lienzo(pagina), TODO) === 0;
 }
+// A picture that differs from this one within 3 s.
 async function enMarcha(pagina) {
   const a = await lienzo(pagina);
-  await pagina.waitForTimeout(500);
-  return diferencia(a, await lienzo(pagina), TODO) > 0;
+  return (await esperarLienzo(pagina, (b) => diferencia(a, b, TODO) > 0, 3000)).bien;
 }
 // The page reloads to watch a replay after its game ran: waits for the
 // fresh page to load and the replay's court to show.
@@ -52,8 +52,12 @@ async function cancha(pagina, ms = 20000) {
   await pagina.waitForSelector('body[data-listo="1"]', { timeout: 60000 });
   return (await esperarLienzo(pagina, esCancha, ms)).bien;
 }
-async function abrirConSelector(pagina, nombre, datos) {
-  await pagina.setInputFiles('#archivoRepeticion', { name: nombre, mimeType: 'application/octet-stream', buffer: datos });
+// The file picker given a file of the screenshots' folder. After the
+// page's game has run, the page reloads to watch it: `recarga` waits for it.
+async function abrirConSelector(pagina, nombre, recarga) {
+  const cargada = recarga ? pagina.waitForEvent('load', { timeout: 60000 }) : null;
+  await pagina.setInputFiles('#archivoRepeticion', join(capturas, nombre));
+  await cargada;
 }
 async function soltar(pagina, nombre, datos) {
   const dt = await pagina.evaluateHandle(([nombre, b64]) => {
@@ -117,7 +121,7 @@ try {
   const [descarga] = await Promise.all([pagina.waitForEvent('download'), pagina.click('#descargarRepeticion')]);
   const nombre = descarga.suggestedFilename();
   comprobar(/^tumbleon-\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.rep$/.test(nombre), `the download is named by date and time (${nombre})`);
-  const ruta = join(capturas, 'pagina.rep');
+  const ruta = join(capturas, nombre);
   await descarga.saveAs(ruta);
   repeticion = readFileSync(ruta);
   await pagina.screenshot({ path: join(capturas, 'repeticion-descarga.png') });
@@ -131,17 +135,18 @@ try {
 
   // "Play again" keeps it on offer; a replay opened during that match
   // goes to a fresh page and plays back there.
-  await pagina.click('#otra');
+  await Promise.all([pagina.waitForEvent('load', { timeout: 60000 }), pagina.click('#otra')]);
   comprobar(await cancha(pagina), '"Play again" starts a new match');
   comprobar(await pagina.getAttribute('#descargarRepeticion', 'title') === nombre,
     'the new page still offers the last match\'s replay');
-  await abrirConSelector(pagina, nombre, repeticion);
+  await abrirConSelector(pagina, nombre, true);
   comprobar(await cancha(pagina), 'a replay opened with the file picker during a match plays on a fresh page');
   await lienzo(pagina, 'repeticion-selector.png');
   await pagina.screenshot({ path: join(capturas, 'repeticion-pagina.png') });
   comprobar(await enMarcha(pagina), 'the replay moves');
   comprobar(await pagina.isVisible('#leyendaRepeticion') && !(await pagina.isVisible('#leyenda')),
     'the legend shows the replay\'s keys');
+  comprobar(await pagina.isDisabled('#dosJugadores'), 'the "2 players" switch cannot take character 2 from the replay');
   await pagina.keyboard.press('Space');
   comprobar(await parado(pagina), 'Space pauses the replay');
   await pagina.keyboard.press('Space');
@@ -193,7 +198,7 @@ try {
     const rutaMala = join(capturas, fichero);
     writeFileSync(rutaMala, datos);
     const desktop = comprobarEnEscritorio(rutaMala);
-    await abrirConSelector(pagina, fichero, datos);
+    await abrirConSelector(pagina, fichero, true);
     await pagina.waitForSelector('body[data-listo="1"]', { timeout: 60000 });
     if (fichero === 'otras-reglas.rep') {
       await esperarLienzo(pagina, esCancha, 20000);
@@ -210,7 +215,7 @@ try {
       `${caso}: the page shows the game's message (${JSON.stringify(m)}; the desktop says ${JSON.stringify(esperado)})`);
     await pagina.screenshot({ path: join(capturas, `repeticion-${fichero.replace(/\..*/, '')}.png`) });
   }
-  await abrirConSelector(pagina, nombre, repeticion);
+  await abrirConSelector(pagina, nombre, true);
   comprobar(await cancha(pagina) && (await mensaje(pagina)) === null, 'after them a good replay still plays');
   await escritorio.close();
 
@@ -222,7 +227,7 @@ try {
   vigilar(telefono, 'phone');
   await telefono.goto(url);
   await telefono.waitForSelector('body[data-listo="1"]', { timeout: 60000 });
-  await abrirConSelector(telefono, nombre, repeticion);
+  await abrirConSelector(telefono, nombre);
   comprobar(await cancha(telefono), 'the replay plays on the phone');
   comprobar(await telefono.isVisible('#tactil button[data-tecla="espacio"]') &&
     !(await telefono.isVisible('#tactil button[data-tecla="salto"]')),

@@ -134,6 +134,8 @@
     viendo = repeticion.nombre;
     mensajes = [];
     document.documentElement.classList.add('repeticion');
+    // The replay says who played character 2; the switch would take it over.
+    $('dosJugadores').disabled = true;
     window.pagina.argumentos = ['--repetir', ABIERTAS + '/' + repeticion.nombre];
     if (window.pagina.listo()) escribir(repeticion);
     else pendiente = repeticion;
@@ -155,15 +157,19 @@
   }
   function abrirArchivo(archivo) {
     if (!archivo) return;
+    avisar('');
     archivo.slice(0, TAMANO_MAXIMO + 1).arrayBuffer().then(function (bytes) {
       abrir({ nombre: nombreSeguro(archivo.name), datos: new Uint8Array(bytes) });
     }, function () {
       avisar('The file could not be read', archivo.name);
     });
   }
+  // The keys go back to the game at once: Space or Enter on a focused
+  // button would press it again.
   $('abrirRepeticion').addEventListener('click', function () {
     $('archivoRepeticion').value = '';
     $('archivoRepeticion').click();
+    Module.canvas.focus();
   });
   $('otraRepeticion').addEventListener('click', function () { $('abrirRepeticion').click(); });
   $('archivoRepeticion').addEventListener('change', function () {
@@ -219,6 +225,7 @@
       return;
     }
     document.documentElement.classList.remove('repeticion');
+    $('dosJugadores').disabled = false;
     $('otra').textContent = 'Play';
     $('otraRepeticion').classList.remove('oculto');
     // It could not read the file, or the match went otherwise: the game
