@@ -41,7 +41,7 @@ jiffies() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 ahora() { date +%s.%N; }
 
 cd "$raiz"
-SDL_AUDIODRIVER=dummy env -u SDL_VIDEODRIVER /usr/bin/time -v -o "$tmp/time.txt" "$juego" >"$tmp/salida.txt" 2>&1 &
+XDG_DATA_HOME="$tmp/datos" SDL_AUDIODRIVER=dummy env -u SDL_VIDEODRIVER /usr/bin/time -v -o "$tmp/time.txt" "$juego" >"$tmp/salida.txt" 2>&1 &
 tiempo_pid=$!
 
 # The game is the only child of time; play has begun when it prints its

@@ -1,5 +1,5 @@
 // Writes the corpus of tests/corpus/corpus.h as files: DIR/bmp/NAME.bmp and
-// DIR/wav/NAME.wav, good and damaged. The seeds of the fuzz target.
+// DIR/wav/NAME.wav and DIR/rep/NAME.rep, good and damaged. The seeds of the fuzz target.
 #include "corpus/corpus.h"
 
 #include <cstdio>
@@ -26,6 +26,7 @@ int main(int argc, char** argv)
     };
     escribir("bmp", corpus::casosBmp());
     escribir("wav", corpus::casosWav());
+    escribir("rep", corpus::casosRepeticion());
     printf("%d archivos en %s\n", escritos, raiz.c_str());
     return 0;
 }

@@ -2,12 +2,16 @@
 // whatever passes bmpValido is decoded by SDL_LoadBMP_RW and converted to
 // the screen's format, as cargarImagen does; whatever passes wavValido for
 // an effect is loaded as a sound chunk, as cargarSonido does, and whatever
-// passes cabeceraWavValida as streamed music, as cargarMusica does. Every input goes through both checks.
+// passes cabeceraWavValida as streamed music, as cargarMusica does. Every input goes through both checks,
+// and through the replay reader: whatever it takes is walked through tick by
+// tick (up to a limit: a valid replay may hold a week of ticks) with its
+// events, as playback does.
 //
 // Built with libFuzzer (-DTUMBLEON_FUZZ=ON, clang) it is `tumbleon_fuzz`;
 // with principal.cpp it is `tumbleon_fuzz_corpus`, a plain program that
 // runs files through it (any compiler).
 #include "grafica/validar.h"
+#include "juego/repeticion.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -18,6 +22,7 @@
 namespace {
 
 constexpr int FRECUENCIA = 22050;  // Hz, as the game opens the mixer
+constexpr uint32_t TICS_RECORRIDOS = 100000;  // ticks of a replay walked through per input
 
 // Headless SDL with the game's video mode and audio, once per process.
 void preparar()
@@ -43,6 +48,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano)
     preparar();
     if (tamano > 0x7FFFFFFF) {
         return 0;
+    }
+    Repeticion repeticion;
+    std::string error;
+    if (leerRepeticion(datos, tamano, &repeticion, &error) == 0) {
+        Reproduccion lugar;
+        iniciarReproduccion(&lugar, &repeticion);
+        unsigned char entrada[8];
+        while (siguienteSuceso(&lugar) != nullptr) {
+        }
+        while (lugar.tic < TICS_RECORRIDOS && siguienteTicRepetido(&lugar, entrada) != 0) {
+            while (siguienteSuceso(&lugar) != nullptr) {
+            }
+        }
+        if (repeticion.tics > REPETICION_TICS_MAXIMOS) {
+            abort();  // the reader let through more than it allows
+        }
+    } else if (error.empty()) {
+        abort();  // refused without saying why
     }
     const int n = static_cast<int>(tamano);
     if (bmpValido(datos, tamano)) {

@@ -203,7 +203,8 @@ void leerPixel(SDL_Surface* s, int x, int y, Uint8* r, Uint8* g, Uint8* b)
 
 Ejecucion ejecutarBinarioEnCarpeta(const std::string& carpeta, const char* video, const std::string& argumentos)
 {
-    const std::string orden = "cd '" + carpeta + "' && SDL_VIDEODRIVER=" + video +
+    // Replays go to the scratch folder, never to the home of whoever runs the tests.
+    const std::string orden = "cd '" + carpeta + "' && XDG_DATA_HOME='" + carpeta + "/datos' SDL_VIDEODRIVER=" + video +
                               " SDL_AUDIODRIVER=dummy " TUMBLEON_EMULADOR "'" TUMBLEON_EJECUTABLE "' " + argumentos +
                               " 2>/dev/null";
     FILE* tubo = popen(orden.c_str(), "r");

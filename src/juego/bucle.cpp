@@ -5,6 +5,7 @@
 #include "grafica/puntaje.h"
 #include "juego/juego.h"
 #include "juego/pantallas.h"
+#include "juego/repeticion.h"
 #include "pelota/pelota.h"
 #include "personaje/bang.h"
 #include "personaje/controles.h"
@@ -106,7 +107,9 @@ int pasadaBucle(Juego* juego, Bucle* bucle)
         actualizarJuego(juego);
     }
     dibujarJuego(juego);
-    comprobarFinDeSet(juego, &bucle->ganados, &bucle->perdidos);
+    if (comprobarFinDeSet(juego, &bucle->ganados, &bucle->perdidos) != 0 && juego->grabacion != nullptr) {
+        grabarFinDeSet(juego->grabacion);
+    }
     bucle->frames++;
     if (leerReloj() - bucle->inicioSegundo >= INTERVALO_FPS) {
         printf("Frames per segon: %d\n", bucle->frames);

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -157,4 +159,32 @@ void liberarJuego(Juego* juego)
         juego->sonidoInicio = nullptr;
     }
     Mix_CloseAudio();
+}
+
+uint64_t huellaDelMundo(const Juego* j)
+{
+    uint64_t h = 1469598103934665603ull;
+    auto mezclar = [&h](uint32_t v) { h = (h ^ v) * 0x100000001b3ull; };
+    auto mezclarFloat = [&mezclar](float f) {
+        uint32_t u;
+        memcpy(&u, &f, sizeof u);
+        mezclar(u);
+    };
+    const Pelota& b = *j->pelota;
+    mezclar(static_cast<uint32_t>(b.estado));
+    for (float f : {b.x, b.y, b.vx, b.vy, b.angulo, b.velocidad, b.giro}) {
+        mezclarFloat(f);
+    }
+    mezclar(static_cast<uint32_t>(b.tiempo));
+    for (const Personaje* p : {j->personaje1, j->personaje2}) {
+        for (int v : {p->estado, p->x, p->y, p->cuadro, p->pose}) {
+            mezclar(static_cast<uint32_t>(v));
+        }
+    }
+    mezclar(static_cast<uint32_t>(j->puntaje->puntos1));
+    mezclar(static_cast<uint32_t>(j->puntaje->puntos2));
+    for (const Nube* n : j->nubes) {
+        mezclar(static_cast<uint32_t>(n->x));
+    }
+    return h;
 }

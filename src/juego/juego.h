@@ -9,7 +9,10 @@
 #include "grafica/nube.h"
 #include "juego/cancha.h"
 
+#include <cstdint>
+
 struct DirtyRectangles;
+struct Grabacion;
 struct Pelota;
 struct Personaje;
 struct Puntaje;
@@ -30,6 +33,7 @@ struct Juego {
     Mix_Chunk* sonidoInicio;// the title jingle
     Mix_Music* musica;      // the looping music; may be none
     int nivel;              // the computer opponent's level (NIVEL_*, personaje/controles.h)
+    Grabacion* grabacion;   // the replay being recorded (juego/repeticion.h); none when not recording
 };
 
 // Audio settings (the screen's are in cancha.h).
@@ -77,5 +81,12 @@ int crearObjetos(Juego* juego);
 // itself never needs it (the process is handed over at exit); tests and leak
 // checks do.
 void liberarJuego(Juego* juego);
+
+// A fingerprint of the world: the ball's state with its floats as exact
+// bits, both characters, the points and the clouds (FNV-1a over 32-bit
+// words). Two builds that play the same ticks give the same value only if
+// they agree to the last bit. Used by the replays (written every 1,000 ticks
+// and at the end), the match runner's report and the tests.
+uint64_t huellaDelMundo(const Juego* juego);
 
 #endif

@@ -4,6 +4,8 @@
 #include "juego/bucle.h"
 #include "juego/juego.h"
 #include "juego/pantallas.h"
+#include "juego/repeticion.h"
+#include "juego/reproducir.h"
 #include "plataforma/plataforma.h"
 
 #include <csignal>
@@ -11,17 +13,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
-#ifdef __GLIBC__
 namespace {
+#ifdef __GLIBC__
 // Blocks of this size and more (a picture, the file it is read from) get
 // memory of their own from the system and give it back when released, bytes.
 constexpr int UMBRAL_MEMORIA_PROPIA = 128 * 1024;
-} // namespace
 #endif
+#ifndef TUMBLEON_GP2X
+const char* rutaRepetir = nullptr;  // --repetir FILE: play this replay back
+bool sinGrabar = false;             // --sin-grabar: record no replay
+#endif
+} // namespace
 
 int leerArgumentos(int argc, char* const argv[])
 {
@@ -30,15 +37,21 @@ int leerArgumentos(int argc, char* const argv[])
     (void)argv;
     return 0;
 #else
-    if (argc <= 1) {
-        return 0;
+    rutaRepetir = nullptr;  // the web page may start the game again
+    sinGrabar = false;
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "--dos-jugadores") == 0) {
+            ponerDosJugadores(1);
+        } else if (strcmp(argv[i], "--sin-grabar") == 0) {
+            sinGrabar = true;
+        } else if (strcmp(argv[i], "--repetir") == 0 && i + 1 < argc) {
+            rutaRepetir = argv[++i];
+        } else {
+            fprintf(stderr, "uso: %s [--dos-jugadores] [--sin-grabar] [--repetir ARCHIVO]\n", argv[0]);
+            return 2;
+        }
     }
-    if (argc == 2 && strcmp(argv[1], "--dos-jugadores") == 0) {
-        ponerDosJugadores(1);
-        return 0;
-    }
-    fprintf(stderr, "uso: %s [--dos-jugadores]\n", argv[0]);
-    return 2;
+    return 0;
 #endif
 }
 
@@ -60,6 +73,17 @@ int ejecutarJuego()
     signal(SIGPIPE, SIG_IGN);
 #endif
 
+#ifndef TUMBLEON_GP2X
+    // A replay is read before the window opens: a bad file costs nothing more.
+    Repeticion repeticion;
+    if (rutaRepetir != nullptr) {
+        std::string error;
+        if (cargarRepeticion(rutaRepetir, &repeticion, &error) != 0) {
+            printf("%s\n", error.c_str());
+            return 1;
+        }
+    }
+#endif
     Juego juego = {};
     if (inicializarSistema(&juego.pantalla, &juego.joystick, &juego.sonidoInicio, &juego.musica) != 0) {
         return 1;
@@ -72,12 +96,37 @@ int ejecutarJuego()
     }
     juego.puntaje->sets1 = 0;
     juego.puntaje->sets2 = 0;
-    Bucle bucle;
-    // The clouds were placed before this, from the generator's default
-    // sequence: they start in the same places at every run.
-    srand(static_cast<unsigned>(time(nullptr)));
-    iniciarBucle(&bucle);
-    while (pasadaBucle(&juego, &bucle) != 0) {
+    int estado = 0;
+#ifndef TUMBLEON_GP2X
+    if (rutaRepetir != nullptr) {
+        // As the match was: the clouds placed from the default sequence
+        // while loading, then its own seed and settings.
+        srand(repeticion.semilla);
+        ponerDosJugadores(repeticion.dosJugadores);
+        juego.nivel = repeticion.nivel;
+        estado = reproducirPartida(&juego, &repeticion);
+    } else
+#endif
+    {
+        Bucle bucle;
+        // The clouds were placed before this, from the generator's default
+        // sequence: they start in the same places at every run.
+        const auto semilla = static_cast<unsigned>(time(nullptr));
+        srand(semilla);
+#ifndef TUMBLEON_GP2X
+        if (!sinGrabar) {
+            juego.grabacion = empezarGrabacion(semilla, dosJugadores(), juego.nivel);
+        }
+#endif
+        iniciarBucle(&bucle);
+        while (pasadaBucle(&juego, &bucle) != 0) {
+        }
+        if (juego.grabacion != nullptr) {
+            if (terminarGrabacion(juego.grabacion, huellaDelMundo(&juego)) != 0) {
+                printf("No se pudo escribir entera la repeticion '%s'\n", rutaDeRepeticion());
+            }
+            juego.grabacion = nullptr;
+        }
     }
     mostrarFinal(&juego);
     SDL_Quit();
@@ -85,6 +134,9 @@ int ejecutarJuego()
 #ifdef SIGPIPE
     signal(SIGPIPE, SIG_DFL);  // the menu program starts as usual
 #endif
+    if (estado != 0) {
+        return estado;  // the replay did not play as recorded
+    }
     entregarAlMenu();
     return 0;
 }

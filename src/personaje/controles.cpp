@@ -3,6 +3,7 @@
 #include "grafica/nube.h"
 #include "juego/cancha.h"
 #include "juego/juego.h"
+#include "juego/repeticion.h"
 #include "pelota/pelota.h"
 #include "plataforma/plataforma.h"
 
@@ -84,14 +85,26 @@ void actualizarJuego(Juego* juego)
 {
     Entrada entrada = {};
     leerMando(juego->joystick, entrada);
-    avanzarJuego(juego, entrada);
+    if (dosJugadores()) {
+        leerSegundoMando(juego->segundoMando, entrada);
+    }
+    avanzarMundo(juego, entrada);
+    if (juego->grabacion != nullptr && grabarTic(juego->grabacion, entrada)) {
+        grabarHuella(juego->grabacion, huellaDelMundo(juego));
+    }
 }
 
 void avanzarJuego(Juego* juego, Entrada entrada)
 {
     if (dosJugadores()) {
         leerSegundoMando(juego->segundoMando, entrada);
-    } else {
+    }
+    avanzarMundo(juego, entrada);
+}
+
+void avanzarMundo(Juego* juego, Entrada entrada)
+{
+    if (!dosJugadores()) {
         decidirOrdenador(juego, entrada);
     }
     for (Nube* nube : juego->nubes) {

@@ -32,7 +32,9 @@ void leerMando(SDL_Joystick* mando, Entrada entrada);
 void leerSegundoMando(SDL_Joystick* mando, Entrada entrada);
 
 // One logic tick of the world: pad, opponent, clouds 0 to 5, character 1,
-// character 2, ball. Called by the main loop as often as the clock asks.
+// character 2, ball. When the world records a replay (Juego::grabacion) the
+// tick's flags go into it, with the world's fingerprint every 1,000 ticks.
+// Called by the main loop as often as the clock asks.
 void actualizarJuego(Juego* juego);
 
 // The same tick with character 1's flags (0 to 3) already in entrada, taken
@@ -41,6 +43,11 @@ void actualizarJuego(Juego* juego);
 // actualizarJuego ends with it; the match runner and the recorded-play tests
 // drive the world through it.
 void avanzarJuego(Juego* juego, Entrada entrada);
+
+// The tick with every player's flags already in entrada (0 to 3, and 4 to 7
+// with two players): the opponent when there is one, clouds, characters and
+// ball. Reads no key and no pad: replays are played back through it.
+void avanzarMundo(Juego* juego, Entrada entrada);
 
 // The computer opponent: sets flags 4 to 7 from the ball's centre and
 // character 2's x only. Keeps no state.

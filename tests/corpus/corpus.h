@@ -639,6 +639,74 @@ inline std::vector<Caso> casosWav()
     return c;
 }
 
+
+// ------------------------------------------------------------ replays
+
+// CRC-32 as the replays use it.
+inline uint32_t crcRepeticion(const Bytes& b, size_t desde, size_t hasta)
+{
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = desde; i < hasta; i++) {
+        c ^= b[i];
+        for (int k = 0; k < 8; k++) {
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        }
+    }
+    return ~c;
+}
+
+inline void masBloque(Bytes& b, char tipo, const Bytes& carga)
+{
+    const size_t inicio = b.size();
+    b.push_back(static_cast<unsigned char>(tipo));
+    mas32(b, static_cast<uint32_t>(carga.size()));
+    b.insert(b.end(), carga.begin(), carga.end());
+    mas32(b, crcRepeticion(b, inicio, b.size()));
+}
+
+// A good replay (docs/repeticiones.md): one player (or two), 2,000 ticks in three
+// runs, a set end, two fingerprints and the final block.
+inline Bytes crearRepeticion(uint32_t dosJugadores = 0)
+{
+    Bytes b = {'T', 'B', 'L', 'N', 'R', 'E', 'P', 0x1A};
+    mas16(b, 1);
+    mas16(b, 36);
+    mas32(b, dosJugadores);
+    mas32(b, 0);
+    mas32(b, 12345);
+    mas32(b, 1781600000);
+    mas32(b, 0);
+    mas32(b, crcRepeticion(b, 0, b.size()));
+    masBloque(b, 'T', {0, 0, 0, 0, 0x02, 100, 0x05, 0x84, 0x07});
+    masBloque(b, 'H', {0xE8, 0x03, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8});
+    masBloque(b, 'S', {0xE8, 0x03, 0, 0});
+    masBloque(b, 'T', {0xE8, 0x03, 0, 0, 0x08, 0xE8, 0x07});
+    masBloque(b, 'H', {0xD0, 0x07, 0, 0, 8, 7, 6, 5, 4, 3, 2, 1});
+    masBloque(b, 'F', {0xD0, 0x07, 0, 0, 8, 7, 6, 5, 4, 3, 2, 1});
+    return b;
+}
+
+// Replays, good and damaged: valido means the reader takes it (a cut-off
+// replay is taken, up to its last whole block).
+inline std::vector<Caso> casosRepeticion()
+{
+    const Bytes bueno = crearRepeticion();
+    auto cambiado = [&](size_t en, unsigned char v) { Bytes b = bueno; b[en] = v; return b; };
+    std::vector<Caso> casos = {
+        {"buena", bueno, true},
+        {"dos_jugadores", crearRepeticion(1), true},
+        {"cortada_en_un_bloque", Bytes(bueno.begin(), bueno.end() - 7), true},
+        {"solo_cabecera", Bytes(bueno.begin(), bueno.begin() + 36), true},
+        {"vacia", {}, false},
+        {"cabecera_cortada", Bytes(bueno.begin(), bueno.begin() + 20), false},
+        {"otra_version", cambiado(8, 2), false},
+        {"cabecera_danada", cambiado(20, 0x39), false},
+        {"bloque_danado", cambiado(45, 0x07), false},
+        {"largo_enorme", cambiado(40, 0x7F), true},  // reads as cut off in its first block
+    };
+    return casos;
+}
+
 } // namespace corpus
 
 #endif

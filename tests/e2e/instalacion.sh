@@ -36,7 +36,7 @@ done
 # Starts the installed game from a folder with a command, headless.
 empezar() {
   local nombre=$1 carpeta=$2 orden=$3
-  (cd "$carpeta" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PATH="$prefijo/games:$PATH" exec "$orden" \
+  (cd "$carpeta" && XDG_DATA_HOME="$trabajo/datos" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PATH="$prefijo/games:$PATH" exec "$orden" \
     >"$trabajo/$nombre.txt" 2>&1) &
   partidas[$nombre]=$!
   ordenes[$nombre]="'$orden' from $carpeta"

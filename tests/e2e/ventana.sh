@@ -93,6 +93,8 @@ done
 [ -n "$numero" ] || { echo "FAIL: Xvfb did not start"; cat "$trabajo/xvfb.log"; exit 1; }
 export DISPLAY=":$numero"
 
+# Replays go to the scratch folder, never to the home of whoever runs the tests.
+export XDG_DATA_HOME="$trabajo/datos"
 salida="$trabajo/salida.txt"
 inicio=$(date +%s.%N)
 eval "emulador=(${TUMBLEON_EMULADOR:-})"

@@ -6,11 +6,20 @@
 // (the signal), and the exit status is 128 + N.
 //
 //   partida [--carpeta DIR] [--semilla N] [--tics N] [--dibujar] [--sonido]
+//   partida [--carpeta DIR] --repetir FILE
+//
+// With --repetir it checks a replay instead: the replay's match is played
+// from its flags, every fingerprint in it compared with the world's; it
+// prints the score and each fingerprint, and exits 0 when all match, 1 when
+// one does not, and 1 with a message for a file it cannot read.
 
 #include "partida.h"
 
 #include "grafica/nube.h"
 #include "grafica/puntaje.h"
+#include "juego/repeticion.h"
+#include "personaje/controles.h"
+#include "plataforma/plataforma.h"
 #include "pelota/pelota.h"
 #include "personaje/personaje.h"
 
@@ -28,44 +37,14 @@ namespace {
 void uso(FILE* salida)
 {
     fputs("uso: partida [--carpeta DIR] [--semilla N] [--tics N] [--dibujar] [--sonido]\n"
+          "     partida [--carpeta DIR] --repetir ARCHIVO\n"
           "  --carpeta DIR  carpeta del juego, con ima/ (por defecto la actual)\n"
           "  --semilla N    semilla del guion del jugador 1 (por defecto 1)\n"
           "  --tics N       tics de logica que se juegan (por defecto 1000000)\n"
           "  --dibujar      dibuja un cuadro (dibujarJuego) despues de cada tic\n"
-          "  --sonido       abre el audio (dummy) para que los sonidos carguen y suenen\n",
+          "  --sonido       abre el audio (dummy) para que los sonidos carguen y suenen\n"
+          "  --repetir ARCHIVO  comprueba una repeticion: juega sus tics y compara sus huellas\n",
           salida);
-}
-
-// A fingerprint of the world at the end of the match: the ball's state with
-// its floats as exact bits, both characters, the score and the clouds. Two
-// builds that play the same match print the same value only if they agree
-// to the last bit (scripts/web.sh compares the desktop's with the browser's).
-unsigned long long huellaDelMundo(const Juego& j)
-{
-    unsigned long long h = 1469598103934665603ull;
-    auto mezclar = [&h](uint32_t v) { h = (h ^ v) * 0x100000001b3ull; };
-    auto mezclarFloat = [&mezclar](float f) {
-        uint32_t u;
-        memcpy(&u, &f, sizeof u);
-        mezclar(u);
-    };
-    const Pelota& b = *j.pelota;
-    mezclar(static_cast<uint32_t>(b.estado));
-    for (float f : {b.x, b.y, b.vx, b.vy, b.angulo, b.velocidad, b.giro}) {
-        mezclarFloat(f);
-    }
-    mezclar(static_cast<uint32_t>(b.tiempo));
-    for (const Personaje* p : {j.personaje1, j.personaje2}) {
-        for (int v : {p->estado, p->x, p->y, p->cuadro, p->pose}) {
-            mezclar(static_cast<uint32_t>(v));
-        }
-    }
-    mezclar(static_cast<uint32_t>(j.puntaje->puntos1));
-    mezclar(static_cast<uint32_t>(j.puntaje->puntos2));
-    for (const Nube* n : j.nubes) {
-        mezclar(static_cast<uint32_t>(n->x));
-    }
-    return h;
 }
 
 // The signal that asked the match to stop; 0 while none has.
@@ -94,12 +73,85 @@ bool leerNumero(const char* opcion, const char* texto, unsigned long long maximo
     return true;
 }
 
+// partida --repetir: the replay's match, tick by tick, its sets ended where
+// they were, every fingerprint compared. 0 when all match, 1 otherwise.
+int comprobarRepeticion(const char* ruta, OpcionesPartida opciones, FILE* informe)
+{
+    Repeticion repeticion;
+    std::string error;
+    if (cargarRepeticion(ruta, &repeticion, &error) != 0) {
+        fprintf(stderr, "partida: %s\n", error.c_str());
+        fclose(informe);
+        return 1;
+    }
+    // As in the game: the clouds placed from the default sequence (seed 1),
+    // then the match's own seed.
+    opciones.semilla = 1;
+    Partida partida;
+    if (iniciarPartida(&partida, opciones) != 0) {
+        fclose(informe);
+        return 1;
+    }
+    srand(repeticion.semilla);
+    ponerDosJugadores(repeticion.dosJugadores);
+    partida.juego.nivel = repeticion.nivel;
+    fprintf(informe, "semilla: %u\n", repeticion.semilla);
+    fprintf(informe, "dos jugadores: %s\n", repeticion.dosJugadores ? "si" : "no");
+    fprintf(informe, "nivel: %s\n", nombreDeNivel(repeticion.nivel));
+
+    Reproduccion lugar;
+    iniciarReproduccion(&lugar, &repeticion);
+    int huellas = 0;
+    int distintas = 0;
+    auto sucesos = [&]() {
+        while (const Suceso* s = siguienteSuceso(&lugar)) {
+            if (s->tipo == SUCESO_FIN_DE_SET) {
+                if (cerrarSet(&partida) == 0) {
+                    fprintf(informe, "fin de set tras el tic %u: el set no ha terminado\n", s->tic);
+                    distintas++;
+                }
+                continue;
+            }
+            const unsigned long long huella = huellaDelMundo(&partida.juego);
+            const bool igual = huella == s->huella;
+            fprintf(informe, "huella%s tic %u: %016llx %s\n", s->tipo == SUCESO_FINAL ? " final," : ",", s->tic,
+                    static_cast<unsigned long long>(s->huella), igual ? "igual" : "DISTINTA");
+            if (!igual) {
+                fprintf(informe, "  obtenida: %016llx\n", huella);
+            }
+            huellas++;
+            distintas += igual ? 0 : 1;
+        }
+    };
+    sucesos();
+    Entrada entrada = {};
+    while (distintas == 0 && siguienteTicRepetido(&lugar, entrada) != 0) {
+        jugarTicConEntrada(&partida, entrada);
+        sucesos();
+    }
+    fprintf(informe, "tics: %lld de %u\n", partida.tics, repeticion.tics);
+    fprintf(informe, "puntos: %lld - %lld\n", partida.puntos1, partida.puntos2);
+    fprintf(informe, "sets: %d - %d\n", partida.sets1, partida.sets2);
+    fprintf(informe, "set en juego: %d - %d\n", partida.juego.puntaje->puntos1, partida.juego.puntaje->puntos2);
+    fprintf(informe, "huellas: %d, distintas: %d\n", huellas, distintas);
+    if (!repeticion.completa) {
+        fprintf(informe, "cortada: la repeticion termina sin su bloque final\n");
+    }
+    terminarPartida(&partida);
+    if (distintas != 0) {
+        fprintf(informe, "this replay was made by other rules\n");
+    }
+    fclose(informe);
+    return distintas == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     OpcionesPartida opciones;
     unsigned long long tics = 1000000;
+    const char* repetir = nullptr;
     for (int i = 1; i < argc; i++) {
         const char* arg = argv[i];
         const bool hayValor = i + 1 < argc;
@@ -121,6 +173,8 @@ int main(int argc, char** argv)
             opciones.dibujar = true;
         } else if (strcmp(arg, "--sonido") == 0) {
             opciones.sonido = true;
+        } else if (strcmp(arg, "--repetir") == 0 && hayValor) {
+            repetir = argv[++i];
         } else if (strcmp(arg, "--ayuda") == 0 || strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0) {
             uso(stdout);
             return 0;
@@ -140,6 +194,10 @@ int main(int argc, char** argv)
     }
     setvbuf(stdout, nullptr, _IOLBF, 0);  // the game's messages as they happen
 
+    if (repetir != nullptr) {
+        return comprobarRepeticion(repetir, opciones, informe);
+    }
+
     // Before SDL starts: it then leaves these handlers in place.
     signal(SIGINT, alRecibirSenal);
     signal(SIGTERM, alRecibirSenal);
@@ -155,7 +213,7 @@ int main(int argc, char** argv)
     const double segundos = std::chrono::duration<double>(fin - inicio).count();
     const int puntosSet1 = partida.juego.puntaje->puntos1;
     const int puntosSet2 = partida.juego.puntaje->puntos2;
-    const unsigned long long huella = huellaDelMundo(partida.juego);
+    const unsigned long long huella = huellaDelMundo(&partida.juego);
     terminarPartida(&partida);
 
     fprintf(informe, "semilla: %u\n", opciones.semilla);

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -69,14 +70,25 @@ int iniciarPartida(Partida* partida, const OpcionesPartida& opciones)
 
 void jugarTic(Partida* partida)
 {
-    Juego* juego = &partida->juego;
     Entrada entrada = {};
     siguienteEntrada(&partida->guion, entrada);
+    jugarTicConEntrada(partida, entrada);
+    cerrarSet(partida);
+    if (partida->opciones.dibujar) {
+        dibujarJuego(&partida->juego);
+        partida->cuadros++;
+    }
+}
 
+void jugarTicConEntrada(Partida* partida, const unsigned char* flags)
+{
+    Juego* juego = &partida->juego;
+    Entrada entrada = {};
+    memcpy(entrada, flags, sizeof entrada);
     const bool esperaba = juego->pelota->estado == PELOTA_ESPERA;
     const int antes1 = juego->puntaje->puntos1;
     const int antes2 = juego->puntaje->puntos2;
-    avanzarJuego(juego, entrada);
+    avanzarMundo(juego, entrada);
     partida->tics++;
 
     const int toques = static_cast<int>(tocoEnEsteTic(juego->personaje1)) +
@@ -87,12 +99,6 @@ void jugarTic(Partida* partida)
     }
     partida->puntos1 += juego->puntaje->puntos1 - antes1;
     partida->puntos2 += juego->puntaje->puntos2 - antes2;
-    cerrarSet(partida);
-
-    if (partida->opciones.dibujar) {
-        dibujarJuego(juego);
-        partida->cuadros++;
-    }
 }
 
 int cerrarSet(Partida* partida)

@@ -45,6 +45,11 @@ int iniciarPartida(Partida* partida, const OpcionesPartida& opciones);
 // one frame.
 void jugarTic(Partida* partida);
 
+// The same tick with character 1's flags (and, with two players, character
+// 2's) taken from `entrada` rather than the schedule, and no set closed:
+// the replay check (partida --repetir) closes sets where the replay says.
+void jugarTicConEntrada(Partida* partida, const unsigned char* entrada);
+
 // The end of a set, the simple way (no picture, no pause): when a side wins
 // it by the game's rule (ganadorDelSet) its set is counted and both points
 // go back to 0. 1 when a set ended. Called by jugarTic after every tick.

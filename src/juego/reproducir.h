@@ -1,0 +1,55 @@
+// The game's side of replays: where the desktop and the web page keep them,
+// the recording of every match, and the playback of one in the window. The
+// format itself is in juego/repeticion.h. The handheld configuration records
+// nothing and plays nothing back: it has no home folder.
+#ifndef TUMBLEON_REPRODUCIR_H
+#define TUMBLEON_REPRODUCIR_H
+
+#include <cstdint>
+#include <string>
+
+struct Grabacion;
+struct Juego;
+struct Repeticion;
+
+constexpr int REPETICIONES_GUARDADAS = 20;  // the newest replays kept; older ones are removed
+constexpr int FACTOR_RAPIDO = 4;            // playback speed while Right is held
+
+// $XDG_DATA_HOME/tumbleon/repeticiones, or ~/.local/share/tumbleon/repeticiones
+// when the variable is unset or empty; "" when neither it nor HOME is set.
+std::string carpetaDeRepeticiones();
+
+// Starts the replay of a new match in the replay folder (made when missing),
+// named by the local date and time (partida-AAAA-MM-DD_HH-MM-SS.rep, with
+// -2, -3... when that name is taken), and removes all but the newest
+// REPETICIONES_GUARDADAS of the folder's replays so named (other files are
+// left alone). When the folder cannot be made or the file written, prints
+// one line saying so and returns nullptr: the match is played unrecorded.
+// Called by the entry once the match's seed is drawn.
+Grabacion* empezarGrabacion(uint32_t semilla, int dosJugadores, int nivel);
+
+// Plays a replay back in the window, the world loaded and seeded from it:
+// its ticks at their own speed (FACTOR_RAPIDO times while Right is held),
+// its sets ended where they were, its fingerprints checked. Space pauses,
+// Escape (or closing the window) quits; the window's pause, full screen and
+// volume keys work as in a match. 0 when it played to its end or the viewer
+// quit; 1 when a fingerprint differs, after printing
+// "this replay was made by other rules" and where. Called by the entry in
+// place of the main loop; records nothing.
+int reproducirPartida(Juego* juego, const Repeticion* repeticion);
+
+// Entry points for the web page's script (exported by the web build), which
+// stands in for the keys on a touch screen; each takes effect at the
+// playback's next pass. Outside a playback they do nothing.
+extern "C" {
+// The path of the replay this run records (or recorded last); "" when none.
+const char* rutaDeRepeticion();
+// Space: the playback's pause on or off.
+void alternarPausaDeRepeticion();
+// Right held (non-zero) or released.
+void ponerRepeticionRapida(int rapida);
+// Escape: the playback ends.
+void terminarRepeticion();
+}
+
+#endif
