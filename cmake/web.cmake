@@ -16,8 +16,9 @@ target_link_options(PkgConfig::SDL INTERFACE
   -sASYNCIFY                 # the game's blocking loop and waits run as they are
   -sASYNCIFY_STACK_SIZE=65536
   -sSTB_IMAGE=1              # pictures are decoded from memory, as the game reads them
-  # The page's script calls the pause and the two-player switch by these C names.
-  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_stbi_load_from_memory','_stbi_load','_stbi_image_free','_ponerPausaDeFuera','_ponerDosJugadores','_dosJugadores']"
+  # The page's scripts call the pause, the two-player switch and the path of
+  # the replay being recorded by these C names.
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_stbi_load_from_memory','_stbi_load','_stbi_image_free','_ponerPausaDeFuera','_ponerDosJugadores','_dosJugadores','_rutaDeRepeticion']"
   -sALLOW_MEMORY_GROWTH=1)
 
 # The browser's stand-ins for what its SDL lacks; linked into every web

@@ -11,9 +11,7 @@
 // tumbleon-* events (pagina.html).
 (function () {
   var $ = function (id) { return document.getElementById(id); };
-  // Where the game records (its data folder under the page's home) and
-  // where an opened replay is put for it.
-  var CARPETA = '/home/web_user/.local/share/tumbleon/repeticiones';
+  // Where an opened replay is put for the game.
   var ABIERTAS = '/tmp/repeticiones';
   // The game refuses a file larger than this (bytes) with its own message;
   // of a larger one, only one byte more is handed to it.
@@ -68,17 +66,14 @@
   }
 
   // ---- the last match's replay ----------------------------------------------
-  // The newest file the game recorded on this page, or null.
+  // The replay this page's game recorded (as much as is written), or null.
   function recienGrabada() {
-    var FS = Module.FS, mejor = null, cuando = -Infinity;
-    var nombres;
-    try { nombres = FS.readdir(CARPETA); } catch (e) { return null; }
-    nombres.forEach(function (nombre) {
-      if (nombre === '.' || nombre === '..') return;
-      var t = +FS.stat(CARPETA + '/' + nombre).mtime;
-      if (t > cuando || (t === cuando && nombre > mejor)) { mejor = nombre; cuando = t; }
-    });
-    return mejor && { nombre: mejor, datos: FS.readFile(CARPETA + '/' + mejor) };
+    var ruta = Module.cwrap('rutaDeRepeticion', 'string', [])();
+    try {
+      return ruta ? { nombre: ruta.replace(/.*\//, ''), datos: Module.FS.readFile(ruta) } : null;
+    } catch (e) {
+      return null;
+    }
   }
   // Takes the match this page recorded (finished, or cut off when the page
   // moves on during it) as the last one, kept for the next page too.
