@@ -234,12 +234,14 @@ try {
     'the phone shows the replay\'s buttons in place of the game\'s');
   await telefono.screenshot({ path: join(capturas, 'repeticion-movil.png') });
   const cdp = await movil.newCDPSession(telefono);
-  async function tocar(tecla) {
+  // A finger on an on-screen button until `hasta` resolves (a tap by default).
+  async function tocar(tecla, hasta = telefono.waitForTimeout(100)) {
     const caja = await telefono.locator(`#tactil button[data-tecla="${tecla}"]`).boundingBox();
     const punto = { x: caja.x + caja.width / 2, y: caja.y + caja.height / 2 };
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [punto] });
-    await telefono.waitForTimeout(100);
+    const resultado = await hasta;
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    return resultado;
   }
   await tocar('espacio');
   comprobar(await parado(telefono), 'the on-screen Pause pauses the replay');
@@ -249,6 +251,17 @@ try {
   comprobar((await esperarLienzo(telefono, esFin, 3000)).bien, 'the on-screen Quit ends the replay');
   await telefono.waitForSelector('#otraRepeticion', { state: 'visible', timeout: 10000 });
   await telefono.screenshot({ path: join(capturas, 'repeticion-movil-fin.png') });
+  // "Open another replay", and the on-screen Fast held through it.
+  const [selector] = await Promise.all([telefono.waitForEvent('filechooser'), telefono.tap('#otraRepeticion')]);
+  const cargada = telefono.waitForEvent('load', { timeout: 60000 });
+  await selector.setFiles(join(capturas, nombre));
+  await cargada;
+  comprobar(await cancha(telefono), '"Open another replay" plays the one chosen');
+  const t1 = Date.now();
+  const veloz = await tocar('rapido', esperarLienzo(telefono, esFin, tics * 10));
+  const ms1 = Date.now() - t1;
+  comprobar(veloz.bien && ms1 < tics * 10 * 0.6,
+    `with the on-screen Fast held the replay runs to its end faster (${ms1} ms for ${tics * 10} ms of play)`);
   await movil.close();
 } finally {
   await navegador.close();
