@@ -88,11 +88,14 @@ try {
   comprobar(!(await pagina.isVisible('#descargarRepeticion')), 'no "Download replay" before a match');
   await pagina.keyboard.press('Enter');
   comprobar((await esperarLienzo(pagina, esCancha, 20000)).bien, 'the match starts');
-  // Some play, with a pause (P) and the window losing the focus on the way:
-  // neither may disturb the replay.
+  // Some play, with a pause (P), the page's full screen on and off and the
+  // window losing the focus on the way: none may disturb the replay.
   await pagina.keyboard.down('ArrowRight');
   await pagina.waitForTimeout(700);
   await pagina.keyboard.up('ArrowRight');
+  await pagina.keyboard.press('Alt+Enter');
+  await pagina.waitForTimeout(300);
+  await pagina.keyboard.press('Alt+Enter');
   await pagina.keyboard.press('p');
   await pagina.waitForTimeout(500);
   await pagina.keyboard.press('p');
