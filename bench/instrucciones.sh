@@ -8,7 +8,8 @@
 #   bench/instrucciones.sh [N] [M]      (defaults: N=100000 ticks, M=400 frames)
 #
 # PARTIDA=path overrides the runner (default build-perf/tools/partida/partida);
-# TOP=k sets how many functions are listed (default 12).
+# TOP=k sets how many functions are listed (default 12); GRABAR=1 records
+# every run as a replay (partida --grabar), as the game records every match.
 set -euo pipefail
 
 raiz=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,6 +31,7 @@ trap 'rm -rf "$tmp"' EXIT
 contar() {
     local nombre=$1
     shift
+    [ "${GRABAR:-0}" = 1 ] && set -- "$@" --grabar "$tmp/$nombre.rep"
     valgrind --tool=callgrind --callgrind-out-file="$tmp/$nombre.cg" \
         "$partida" --carpeta "$raiz" --semilla 1 "$@" >"$tmp/$nombre.informe" 2>"$tmp/$nombre.err" || {
         echo "instrucciones: falló la corrida $nombre:" >&2
@@ -62,7 +64,7 @@ por_tic=$(awk -v a="$t1" -v b="$t2" -v n="$tics" 'BEGIN { printf "%.1f", (b - a)
 por_pasada=$(awk -v a="$d1" -v b="$d2" -v n="$cuadros" 'BEGIN { printf "%.1f", (b - a) / n }')
 por_cuadro=$(awk -v p="$por_pasada" -v t="$por_tic" 'BEGIN { printf "%.1f", p - t }')
 
-echo "== instrucciones (callgrind, semilla 1) =="
+echo "== instrucciones (callgrind, semilla 1$([ "${GRABAR:-0}" = 1 ] && echo ", grabando la repeticion")) =="
 echo "tics: $tics y $((2 * tics)) -> $t1 y $t2 instrucciones"
 echo "cuadros: $cuadros y $((2 * cuadros)) (un tic y un cuadro cada uno) -> $d1 y $d2 instrucciones"
 echo "instrucciones por tic: $por_tic"

@@ -18,7 +18,7 @@ target_link_options(PkgConfig::SDL INTERFACE
   -sSTB_IMAGE=1              # pictures are decoded from memory, as the game reads them
   # The page's scripts call the pause, the two-player switch and the path of
   # the replay being recorded by these C names.
-  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_stbi_load_from_memory','_stbi_load','_stbi_image_free','_ponerPausaDeFuera','_ponerDosJugadores','_dosJugadores','_rutaDeRepeticion']"
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_stbi_load_from_memory','_stbi_load','_stbi_image_free','_ponerPausaDeFuera','_ponerDosJugadores','_dosJugadores','_rutaDeRepeticion','_alternarPausaDeRepeticion','_ponerRepeticionRapida','_terminarRepeticion']"
   -sALLOW_MEMORY_GROWTH=1)
 
 # The browser's stand-ins for what its SDL lacks; linked into every web
@@ -65,7 +65,8 @@ function(tumbleon_web_programas)
   # Beside it, the maths functions against the desktop's answers, which the
   # machine's own compiler and C library write into mates_escritorio.bin.
   add_executable(tumbleon_tests_web
-    ${CMAKE_SOURCE_DIR}/tests/test_grabacion.cpp ${CMAKE_SOURCE_DIR}/tests/ayuda.cpp ${TUMBLEON_WEB}/nodo.cpp
+    ${CMAKE_SOURCE_DIR}/tests/test_grabacion.cpp ${CMAKE_SOURCE_DIR}/tests/test_repeticion.cpp
+    ${CMAKE_SOURCE_DIR}/tests/ayuda.cpp ${TUMBLEON_WEB}/nodo.cpp
     ${CMAKE_SOURCE_DIR}/tests/mates/test_mates.cpp)
   target_link_libraries(tumbleon_tests_web PRIVATE tumbleon_core gtest gtest_main)
   target_compile_definitions(tumbleon_tests_web PRIVATE
@@ -81,6 +82,10 @@ function(tumbleon_web_programas)
   set_property(TARGET tumbleon_tests_web APPEND PROPERTY LINK_DEPENDS ${TUMBLEON_WEB}/nodo.js)
   add_test(NAME grabacion_web COMMAND node $<TARGET_FILE:tumbleon_tests_web> --gtest_filter=Grabacion.*)
   set_tests_properties(grabacion_web PROPERTIES TIMEOUT 300)
+  # The replay the desktop game recorded (tests/datos/partida.rep) plays
+  # back with every fingerprint equal, and the reader's checks hold here too.
+  add_test(NAME repeticion_web COMMAND node $<TARGET_FILE:tumbleon_tests_web> --gtest_filter=Repeticion*)
+  set_tests_properties(repeticion_web PROPERTIES TIMEOUT 300)
   add_test(NAME mates_web COMMAND node $<TARGET_FILE:tumbleon_tests_web> --gtest_filter=MatesComoEnElEscritorio.*)
   set_tests_properties(mates_web PROPERTIES TIMEOUT 300)
 

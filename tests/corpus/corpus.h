@@ -700,7 +700,7 @@ inline std::vector<Caso> casosRepeticion()
         {"vacia", {}, false},
         {"cabecera_cortada", Bytes(bueno.begin(), bueno.begin() + 20), false},
         {"otra_version", cambiado(8, 2), false},
-        {"cabecera_danada", cambiado(20, 0x39), false},
+        {"cabecera_danada", cambiado(20, 0x38), false},
         {"bloque_danado", cambiado(45, 0x07), false},
         {"largo_enorme", cambiado(40, 0x7F), true},  // reads as cut off in its first block
     };

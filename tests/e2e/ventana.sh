@@ -15,6 +15,12 @@
 #       dos-jugadores --dos-jugadores: each player's keys move only their own
 #                 character; P freezes the screen under the pause mark and
 #                 Escape still quits from the pause
+#       repeticion a match played with pauses, full screen toggled and the
+#                 window iconified is recorded; the match runner (beside the
+#                 game, tools/partida/partida) finds every fingerprint equal;
+#                 --repetir plays it back in the window, paused and run fast
+#                 meanwhile, to its end with status 0, recording nothing; the
+#                 title and end screens of both runs compared
 # Exits 77 (skipped) where Xvfb, xdotool or ImageMagick is not installed.
 # Environment: TUMBLEON_EMULADOR, the emulator (quoted words) that runs a
 # cross-built game; TUMBLEON_GP2X=ON for the handheld configuration, which
@@ -26,6 +32,10 @@ modo=$1
 ejecutable=$2
 fuentes=$3
 
+if [ "$modo" = repeticion ] && [ "${TUMBLEON_GP2X:-OFF}" = ON ]; then
+  echo "SKIPPED: the handheld configuration records no replays"
+  exit 77
+fi
 if [ "$modo" = dos-jugadores ] && [ "${TUMBLEON_GP2X:-OFF}" = ON ]; then
   echo "SKIPPED: two players on one keyboard is a desktop option; the handheld configuration has neither"
   exit 77
@@ -298,6 +308,76 @@ dos-jugadores)
   [ "$(tail -1 "$salida")" = "Terminado el programa" ] || falla "the last line is not 'Terminado el programa'"
   cp "$trabajo/peloteo.png" "${CAPTURA_PELOTEO:-/dev/null}" 2>/dev/null
   cp "$trabajo/pausa1.png" "${CAPTURA_PAUSA:-/dev/null}" 2>/dev/null
+  ;;
+repeticion)
+  # The screen, captured until a region of it shows a picture (or time runs out).
+  esperar_pantalla() {
+    local archivo=$1 imagen=$2 region=$3 i d
+    for ((i = 0; i < 60; i++)); do
+      captura "$archivo"
+      d=$(diferencia "$archivo" "$imagen" "$region")
+      [ "${d%.*}" -le 400 ] 2>/dev/null && return 0
+      sleep 0.2
+    done
+    return 1
+  }
+  carpeta_rep="$XDG_DATA_HOME/tumbleon/repeticiones"
+  esperar_pantalla "$trabajo/titulo1.png" "$ima/inicio.bmp" 400x200+120+140 || falla "no title in the recorded run"
+  esperar_linea "Frames per segon" 20 || falla "no frame-rate line within 20 s"
+  id=$(ventana)
+  xdotool windowfocus --sync "$id" 2>/dev/null
+  # Serve, play, and everything that stops the clock or the window meanwhile.
+  xdotool key Up; sleep 0.6
+  xdotool keydown Right; sleep 0.3; xdotool keyup Right; xdotool key Up; sleep 0.1; xdotool key x
+  xdotool key p; sleep 0.6; xdotool key p
+  xdotool keydown Left; sleep 0.4; xdotool keyup Left; xdotool key space
+  xdotool key F11; sleep 0.4; xdotool key F11
+  xdotool key Up; sleep 0.3
+  xdotool windowminimize "$id"; sleep 0.6; xdotool windowmap "$id"; xdotool windowactivate "$id" 2>/dev/null
+  xdotool windowfocus --sync "$id" 2>/dev/null
+  xdotool keydown Right; sleep 0.5; xdotool keyup Right; xdotool key Up
+  sleep 1.5
+  xdotool key Escape
+  esperar_pantalla "$trabajo/fin1.png" "$ima/fin.bmp" 640x480+0+0 || falla "no end screen in the recorded run"
+  esperar_fin 15
+  [ "$estado" -eq 0 ] || falla "the recorded run: exit status $estado, expected 0"
+  replays=("$carpeta_rep"/partida-*.rep)
+  [ "${#replays[@]}" -eq 1 ] && [ -s "${replays[0]}" ] || falla "not one replay in $carpeta_rep: ${replays[*]}"
+  replay=${replays[0]}
+
+  partida="$(dirname "$ejecutable")/tools/partida/partida"
+  if [ -x "$partida" ]; then
+    "${emulador[@]}" "$partida" --carpeta "$fuentes" --repetir "$replay" >"$trabajo/partida.txt" 2>/dev/null ||
+      falla "partida --repetir: status $? ($(tail -3 "$trabajo/partida.txt"))"
+    grep -q "distintas: 0" "$trabajo/partida.txt" || falla "partida found fingerprints that differ"
+  fi
+
+  # Played back in the window, paused with Space and run fast with Right on the way.
+  salida="$trabajo/salida2.txt"
+  (cd "$trabajo/juego" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+    exec "${emulador[@]}" "$orden" --repetir "$replay" >"$salida" 2>"$trabajo/errores.txt") &
+  juego_pid=$!
+  esperar_pantalla "$trabajo/titulo2.png" "$ima/inicio.bmp" 400x200+120+140 || falla "no title in the playback"
+  for ((i = 0; i < 100; i++)); do
+    d=$(captura "$trabajo/juego2.png"; diferencia "$trabajo/juego2.png" "$ima/fondo.bmp" 640x40+0+440)
+    [ "${d%.*}" -le 200 ] 2>/dev/null && break
+    sleep 0.2
+  done
+  id=$(ventana)
+  xdotool windowfocus --sync "$id" 2>/dev/null
+  xdotool key space; sleep 0.8; xdotool key space
+  xdotool keydown Right; sleep 0.5; xdotool keyup Right
+  esperar_pantalla "$trabajo/fin2.png" "$ima/fin.bmp" 640x480+0+0 || falla "no end screen in the playback"
+  esperar_fin 30
+  [ "$estado" -eq 0 ] || falla "the playback: exit status $estado, expected 0"
+  grep -qF "this replay was made by other rules" "$salida" && falla "the playback differed from the recording"
+  [ "$(tail -1 "$salida")" = "Terminado el programa" ] || falla "the playback's last line is not 'Terminado el programa'"
+  replays=("$carpeta_rep"/partida-*.rep)
+  [ "${#replays[@]}" -eq 1 ] || falla "the playback recorded a replay"
+  for pantalla in titulo fin; do
+    d=$(compare -metric AE -fuzz 4% "$trabajo/${pantalla}1.png" "$trabajo/${pantalla}2.png" null: 2>&1 | cut -d' ' -f1)
+    [ "${d%.*}" -eq 0 ] 2>/dev/null || falla "the $pantalla screens of the two runs differ ($d pixels)"
+  done
   ;;
 *)
   echo "unknown mode $modo"; exit 2 ;;

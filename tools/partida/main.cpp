@@ -7,6 +7,7 @@
 //
 //   partida [--carpeta DIR] [--semilla N] [--tics N] [--dibujar] [--sonido]
 //   partida [--carpeta DIR] --repetir FILE
+//   partida ... --grabar FILE    records the match played as a replay
 //
 // With --repetir it checks a replay instead: the replay's match is played
 // from its flags, every fingerprint in it compared with the world's; it
@@ -43,7 +44,8 @@ void uso(FILE* salida)
           "  --tics N       tics de logica que se juegan (por defecto 1000000)\n"
           "  --dibujar      dibuja un cuadro (dibujarJuego) despues de cada tic\n"
           "  --sonido       abre el audio (dummy) para que los sonidos carguen y suenen\n"
-          "  --repetir ARCHIVO  comprueba una repeticion: juega sus tics y compara sus huellas\n",
+          "  --repetir ARCHIVO  comprueba una repeticion: juega sus tics y compara sus huellas\n"
+          "  --grabar ARCHIVO   graba la partida jugada como repeticion (como la graba el juego)\n",
           salida);
 }
 
@@ -84,15 +86,15 @@ int comprobarRepeticion(const char* ruta, OpcionesPartida opciones, FILE* inform
         fclose(informe);
         return 1;
     }
-    // As in the game: the clouds placed from the default sequence (seed 1),
-    // then the match's own seed.
-    opciones.semilla = 1;
+    // As in the game: the clouds placed from the default sequence, then the
+    // match's own seed.
+    opciones.comoElJuego = true;
+    opciones.semilla = repeticion.semilla;
     Partida partida;
     if (iniciarPartida(&partida, opciones) != 0) {
         fclose(informe);
         return 1;
     }
-    srand(repeticion.semilla);
     ponerDosJugadores(repeticion.dosJugadores);
     partida.juego.nivel = repeticion.nivel;
     fprintf(informe, "semilla: %u\n", repeticion.semilla);
@@ -152,6 +154,7 @@ int main(int argc, char** argv)
     OpcionesPartida opciones;
     unsigned long long tics = 1000000;
     const char* repetir = nullptr;
+    const char* grabar = nullptr;
     for (int i = 1; i < argc; i++) {
         const char* arg = argv[i];
         const bool hayValor = i + 1 < argc;
@@ -175,6 +178,8 @@ int main(int argc, char** argv)
             opciones.sonido = true;
         } else if (strcmp(arg, "--repetir") == 0 && hayValor) {
             repetir = argv[++i];
+        } else if (strcmp(arg, "--grabar") == 0 && hayValor) {
+            grabar = argv[++i];
         } else if (strcmp(arg, "--ayuda") == 0 || strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0) {
             uso(stdout);
             return 0;
@@ -201,9 +206,22 @@ int main(int argc, char** argv)
     // Before SDL starts: it then leaves these handlers in place.
     signal(SIGINT, alRecibirSenal);
     signal(SIGTERM, alRecibirSenal);
+    // A recorded match is seeded as the game seeds one, so that it plays back.
+    opciones.comoElJuego = grabar != nullptr;
     Partida partida;
     if (iniciarPartida(&partida, opciones) != 0) {
         return 1;
+    }
+    if (grabar != nullptr) {
+        // As the game: the seed is given after loading (here the schedule's).
+        FILE* archivo = fopen(grabar, "wb");
+        partida.juego.grabacion =
+            archivo != nullptr ? crearGrabacion(archivo, opciones.semilla, 0, partida.juego.nivel, 0) : nullptr;
+        if (partida.juego.grabacion == nullptr) {
+            fprintf(stderr, "partida: no se puede escribir '%s'\n", grabar);
+            terminarPartida(&partida);
+            return 1;
+        }
     }
     const auto inicio = std::chrono::steady_clock::now();
     for (unsigned long long t = 0; t < tics && senalRecibida == 0; t++) {
@@ -214,6 +232,10 @@ int main(int argc, char** argv)
     const int puntosSet1 = partida.juego.puntaje->puntos1;
     const int puntosSet2 = partida.juego.puntaje->puntos2;
     const unsigned long long huella = huellaDelMundo(&partida.juego);
+    if (partida.juego.grabacion != nullptr && terminarGrabacion(partida.juego.grabacion, huella) != 0) {
+        fprintf(stderr, "partida: no se pudo escribir entera '%s'\n", grabar);
+    }
+    partida.juego.grabacion = nullptr;
     terminarPartida(&partida);
 
     fprintf(informe, "semilla: %u\n", opciones.semilla);

@@ -3,6 +3,7 @@
 #include "grafica/puntaje.h"
 #include "juego/bucle.h"
 #include "juego/pantallas.h"
+#include "juego/repeticion.h"
 #include "pelota/pelota.h"
 #include "personaje/controles.h"
 #include "personaje/personaje.h"
@@ -55,7 +56,7 @@ int iniciarPartida(Partida* partida, const OpcionesPartida& opciones)
     }
     // The clouds draw their places from rand() while they are created: the
     // same seed gives the same frames too.
-    srand(opciones.semilla);
+    srand(opciones.comoElJuego ? 1 : opciones.semilla);
     if (crearFondo(&juego) != 0 || crearObjetos(&juego) != 0) {
         fprintf(stderr, "partida: no se puede cargar el mundo desde '%s'\n",
                 opciones.carpeta != nullptr ? opciones.carpeta : ".");
@@ -64,6 +65,9 @@ int iniciarPartida(Partida* partida, const OpcionesPartida& opciones)
     }
     juego.puntaje->sets1 = 0;
     juego.puntaje->sets2 = 0;
+    if (opciones.comoElJuego) {
+        srand(opciones.semilla);
+    }
     iniciarGuion(&partida->guion, opciones.semilla);
     return 0;
 }
@@ -73,7 +77,9 @@ void jugarTic(Partida* partida)
     Entrada entrada = {};
     siguienteEntrada(&partida->guion, entrada);
     jugarTicConEntrada(partida, entrada);
-    cerrarSet(partida);
+    if (cerrarSet(partida) != 0 && partida->juego.grabacion != nullptr) {
+        grabarFinDeSet(partida->juego.grabacion);
+    }
     if (partida->opciones.dibujar) {
         dibujarJuego(&partida->juego);
         partida->cuadros++;
@@ -90,6 +96,9 @@ void jugarTicConEntrada(Partida* partida, const unsigned char* flags)
     const int antes2 = juego->puntaje->puntos2;
     avanzarMundo(juego, entrada);
     partida->tics++;
+    if (juego->grabacion != nullptr && grabarTic(juego->grabacion, entrada)) {
+        grabarHuella(juego->grabacion, huellaDelMundo(juego));
+    }
 
     const int toques = static_cast<int>(tocoEnEsteTic(juego->personaje1)) +
                        static_cast<int>(tocoEnEsteTic(juego->personaje2));

@@ -16,6 +16,8 @@ struct OpcionesPartida {
     uint32_t semilla = 1;           // seed of character 1's schedule and of rand()
     bool dibujar = false;           // draw a frame (dibujarJuego) after every tick
     bool sonido = false;            // open the (dummy) audio device, so the sounds load and play
+    bool comoElJuego = false;       // seed rand() as the game does: the clouds from the default
+                                    // sequence (seed 1), the seed given after loading (replays)
 };
 
 struct Partida {
@@ -42,7 +44,8 @@ int iniciarPartida(Partida* partida, const OpcionesPartida& opciones);
 
 // One logic tick: the schedule's flags into avanzarJuego, touches, serves and
 // points counted, the set closed when a side reaches 15; then, when drawing,
-// one frame.
+// one frame. With a replay being recorded (juego.grabacion, partida
+// --grabar) the tick and the set's end go into it as the game records them.
 void jugarTic(Partida* partida);
 
 // The same tick with character 1's flags (and, with two players, character

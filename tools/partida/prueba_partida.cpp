@@ -7,6 +7,9 @@
 #include "pelota/pelota.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
+#include <filesystem>
+#include <fstream>
 
 #include <csignal>
 #include <cstdint>
@@ -262,6 +265,93 @@ TEST(Corredor, LosNumerosFueraDeRangoOMalEscritosSeRechazan)
             EXPECT_NE(e.informe.find("tics: 0\n"), std::string::npos) << e.informe;
         }
     }
+}
+
+// ---- partida --repetir ---------------------------------------------------
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes leerBytes(const std::string& ruta)
+{
+    std::ifstream f(ruta, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+void escribirBytes(const std::string& ruta, const Bytes& b)
+{
+    std::ofstream f(ruta, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+// Changes byte `desde` of the payload of the first block of type `tipo` by
+// `cambio` (xor) and puts the block's checksum right again: a replay that is
+// sound as a file but tells of another match.
+Bytes cambiarBloque(Bytes b, char tipo, size_t desde, unsigned char cambio)
+{
+    for (size_t pos = 36; pos + 9 <= b.size();) {
+        const size_t largo = b[pos + 1] | b[pos + 2] << 8 | b[pos + 3] << 16 | static_cast<size_t>(b[pos + 4]) << 24;
+        if (b[pos] == static_cast<unsigned char>(tipo)) {
+            b[pos + 5 + desde] ^= cambio;
+            uint32_t c = 0xFFFFFFFFu;
+            for (size_t i = pos; i < pos + 5 + largo; i++) {
+                c ^= b[i];
+                for (int k = 0; k < 8; k++) {
+                    c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+                }
+            }
+            c = ~c;
+            for (int i = 0; i < 4; i++) {
+                b[pos + 5 + largo + i] = static_cast<unsigned char>(c >> (8 * i));
+            }
+            return b;
+        }
+        pos += 9 + largo;
+    }
+    ADD_FAILURE() << "no block of type " << tipo;
+    return b;
+}
+
+// The replay the desktop game recorded, a match the runner records with
+// --grabar (sets included), and the same files changed, cut off or missing.
+TEST(Corredor, RepetirCompruebaCadaHuellaDeUnaRepeticion)
+{
+    char plantilla[] = "/tmp/tumbleon-repetir-XXXXXX";
+    ASSERT_NE(mkdtemp(plantilla), nullptr);
+    const std::string dir = plantilla;
+    const std::string grabada = dir + "/grabada.rep";
+    const Ejecucion g = ejecutarPartida({"--semilla", "7", "--tics", "25000", "--grabar", grabada}, 0);
+    ASSERT_EQ(g.estado, 0) << g.errores;
+    const std::string sets = g.informe.substr(g.informe.find("\nsets: "));
+    ASSERT_NE(sets.rfind("\nsets: 0 - 0\n", 0), 0u) << "the recorded match should end a set";
+
+    const Bytes juego = leerBytes(TUMBLEON_FUENTES "/tests/datos/partida.rep");
+    ASSERT_GT(juego.size(), 100u);
+    escribirBytes(dir + "/huella.rep", cambiarBloque(juego, 'H', 4, 0x01));
+    escribirBytes(dir + "/entradas.rep", cambiarBloque(juego, 'T', 4, 0x02));  // right, or not, in the first run
+    escribirBytes(dir + "/cortada.rep", Bytes(juego.begin(), juego.end() - 5));
+    escribirBytes(dir + "/vacia.rep", {});
+    const struct {
+        std::string archivo;
+        int estado;
+        std::string informe;  // in the report (standard output), or in standard error when it fails to read
+    } casos[] = {
+        {TUMBLEON_FUENTES "/tests/datos/partida.rep", 0, "huellas: 7, distintas: 0\n"},
+        {grabada, 0, "distintas: 0\n"},
+        {grabada, 0, sets.substr(1, sets.find('\n', 1))},
+        {dir + "/huella.rep", 1, "this replay was made by other rules\n"},
+        {dir + "/entradas.rep", 1, "this replay was made by other rules\n"},
+        {dir + "/cortada.rep", 0, "cortada: "},
+        {dir + "/vacia.rep", 1, "partida: repeticion vacia"},
+        {dir + "/no-esta.rep", 1, "partida: no se puede abrir la repeticion"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.archivo + " " + c.informe);
+        const Ejecucion e = ejecutarPartida({"--repetir", c.archivo}, 0);
+        EXPECT_EQ(e.estado, c.estado) << e.errores;
+        const std::string& donde = e.informe.empty() ? e.errores : e.informe;
+        EXPECT_NE(donde.find(c.informe), std::string::npos) << e.informe << e.errores;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
