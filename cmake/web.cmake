@@ -19,7 +19,8 @@ target_link_options(PkgConfig::SDL INTERFACE
   -sASYNCIFY                 # the game's blocking loop and waits run as they are
   -sASYNCIFY_STACK_SIZE=65536
   -sSTB_IMAGE=1              # pictures are decoded from memory, as the game reads them
-  # The page's script calls the pause and the two-player switch by these C names.
+  # The page's scripts call the pause, the two-player switch and the path of
+  # the replay being recorded by these C names.
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_stbi_load_from_memory','_stbi_load','_stbi_image_free','_ponerPausaDeFuera','_ponerDosJugadores','_dosJugadores','_enPausa','_rutaDeRepeticion','_alternarPausaDeRepeticion','_ponerRepeticionRapida','_terminarRepeticion']"
   -sALLOW_MEMORY_GROWTH=1)
 
@@ -58,8 +59,6 @@ function(tumbleon_web_programas)
     -sINVOKE_RUN=0            # the page starts the game on the first key or tap
     -sEXIT_RUNTIME=0
     "-sEXPORTED_RUNTIME_METHODS=['callMain','cwrap','FS']")
-  # The settings panel's script, served beside the page.
-  configure_file(${TUMBLEON_WEB}/ajustes.js ${CMAKE_BINARY_DIR}/ajustes.js COPYONLY)
   set_property(TARGET tumbleon_pagina APPEND PROPERTY LINK_DEPENDS
     ${TUMBLEON_WEB}/pagina.html ${TUMBLEON_WEB}/pre.js)
 
