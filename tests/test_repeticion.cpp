@@ -339,4 +339,44 @@ TEST_F(RepeticionDelJuego, SeRepiteConTodasSusHuellasIguales)
     liberarJuego(&juego);
 }
 
+// The web page's "2 players" switch during a match: the replay cannot hold
+// both ways of playing, so it ends whole at the switch, and what it holds
+// plays back with every fingerprint equal.
+TEST_F(RepeticionDelJuego, CambiarDeJugadoresAcabaLaRepeticionEntera)
+{
+    Juego juego = {};
+    juego.pantalla = pantalla;
+    srand(1);
+    {
+        CapturaSalida silencio;
+        ASSERT_EQ(crearFondo(&juego), 0);
+        ASSERT_EQ(crearObjetos(&juego), 0);
+    }
+    srand(5);
+    char plantilla[] = "/tmp/tumbleon-cambio-XXXXXX";
+    close(mkstemp(plantilla));
+    juego.grabacion = crearGrabacion(fopen(plantilla, "wb"), 5, 0, NIVEL_NORMAL, 1781600000);
+    ASSERT_NE(juego.grabacion, nullptr);
+    for (int tic = 0; tic < 2500; tic++) {
+        actualizarJuego(&juego);
+    }
+    const uint64_t huella = huellaDelMundo(&juego);
+    ponerDosJugadores(1);
+    CapturaSalida salida;
+    actualizarJuego(&juego);
+    EXPECT_NE(salida.terminar().find("La repeticion termina aqui"), std::string::npos);
+    EXPECT_EQ(juego.grabacion, nullptr);
+    ponerDosJugadores(0);
+    Repeticion r;
+    std::string error;
+    ASSERT_EQ(cargarRepeticion(plantilla, &r, &error), 0) << error;
+    EXPECT_EQ(r.completa, 1);
+    EXPECT_EQ(r.tics, 2500u);
+    ASSERT_FALSE(r.sucesos.empty());
+    EXPECT_EQ(r.sucesos.back().huella, huella);
+    unlink(plantilla);
+    CapturaSalida silencio;
+    liberarJuego(&juego);
+}
+
 } // namespace

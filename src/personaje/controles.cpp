@@ -174,6 +174,15 @@ void leerSegundoMando(SDL_Joystick* mando, Entrada entrada)
 
 void actualizarJuego(Juego* juego)
 {
+    // Two players switched on or off during the match (the web page's
+    // switch): the replay was made for the other way of playing, so it ends
+    // here, whole, with the world as it is, and plays back up to this tick.
+    if (juego->grabacion != nullptr && juego->grabacion->dosJugadores != dosJugadores()) {
+        if (terminarGrabacion(juego->grabacion, huellaDelMundo(juego)) == 0) {
+            puts("La repeticion termina aqui: se cambio el numero de jugadores");
+        }
+        juego->grabacion = nullptr;
+    }
     Entrada entrada = {};
     leerMando(juego->joystick, entrada);
     if (dosJugadores()) {
