@@ -11,11 +11,13 @@ window.ajustesTumbleon = (function () {
   var ACCIONES = [['izquierda', 'Left'], ['derecha', 'Right'], ['salto', 'Jump'], ['golpe', 'Strike']];
   var NIVELES = [['facil', 'Easy'], ['normal', 'Normal'], ['dificil', 'Hard']];
   var VOLUMEN_MAXIMO = 128;
-  // Today's keys, as the game's settings file names them.
+  // Today's keys, as the game's settings file names them; on the page player
+  // 1 strikes with X alone (Ctrl belongs to the browser and never reaches
+  // the game there).
   var DEFECTO = {
     nivel: 'normal', volumen: 32,
     teclas: [
-      { izquierda: ['left'], derecha: ['right'], salto: ['up', 'space'], golpe: ['x', 'left_ctrl'] },
+      { izquierda: ['left'], derecha: ['right'], salto: ['up', 'space'], golpe: ['x'] },
       { izquierda: ['a'], derecha: ['d'], salto: ['w'], golpe: ['s'] }
     ]
   };
@@ -36,7 +38,6 @@ window.ajustesTumbleon = (function () {
   for (i = 1; i <= 12; i++) if (i !== 11) NOMBRES['F' + i] = 'f' + i;
   var VALIDAS = {};
   Object.keys(NOMBRES).forEach(function (c) { VALIDAS[NOMBRES[c]] = c; });
-  VALIDAS.left_ctrl = 'ControlLeft';  // a default the panel does not give
   // The game's own keys (quit, pause, volume, full screen).
   var DEL_JUEGO = { Escape: 1, Enter: 1, NumpadEnter: 1, KeyP: 1, Pause: 1, Equal: 1, Minus: 1, NumpadAdd: 1,
                     NumpadSubtract: 1, F11: 1 };
