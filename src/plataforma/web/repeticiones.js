@@ -232,8 +232,12 @@
     if (e.detail !== 0) avisar('Could not play ' + viendo, mensajes.join('\n'));
     viendo = null;
   });
-  // A match started in the same page after a replay: the replay's message goes.
-  window.addEventListener('tumbleon-empieza', function () { if (!viendo) avisar(''); });
+  // A match started in the same page after a replay: the replay's message
+  // goes. (A game that ends at once, as a replay the game refuses, has ended
+  // before the page says it started: its message stays.)
+  window.addEventListener('tumbleon-empieza', function () {
+    if (!viendo && window.Tumbleon.estado() === 'jugando') avisar('');
+  });
   // Leaving the page during a match keeps what was recorded of it.
   window.addEventListener('pagehide', tomarUltima);
 
