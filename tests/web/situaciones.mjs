@@ -181,7 +181,10 @@ try {
       const caja = document.getElementById('canvas').getBoundingClientRect();
       const escala = Math.min(caja.width / 640, caja.height / 480);
       const cancha = { x: caja.x + (caja.width - 640 * escala) / 2, y: caja.y + (caja.height - 480 * escala) / 2, escala };
+      // The buttons on offer now (a hidden one, as the replay's own or
+      // "Download replay" before there is one, takes no room).
       const botones = Array.from(document.querySelectorAll('#tactil button, #barra button'))
+        .filter((b) => b.getClientRects().length > 0)
         .map((b) => { const r = b.getBoundingClientRect(); return { n: b.textContent, x: r.x, y: r.y, w: r.width, h: r.height }; });
       return {
         cancha, botones, leyenda: document.getElementById('leyenda').getBoundingClientRect().height,
