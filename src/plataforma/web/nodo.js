@@ -114,8 +114,10 @@
   // The project's folder (Module.fuentes, set by the build) is the real one
   // on disk; the rest, /tmp included, lives in memory, where duplicating and
   // restoring standard output (as the tests do) stays inside the program.
+  // Mounted from its real path: a folder reached through a symbolic link
+  // would be the link itself to the memory file system, not a folder.
   Module.preRun = [].concat(Module.preRun || [], function () {
     FS.mkdirTree(Module.fuentes);
-    FS.mount(NODEFS, { root: Module.fuentes }, Module.fuentes);
+    FS.mount(NODEFS, { root: require('fs').realpathSync(Module.fuentes) }, Module.fuentes);
   });
 })();
