@@ -122,7 +122,9 @@ publicar "$raiz/build-web" "$raiz/build-web/publicado" >/dev/null
 # The page, served on a free port for the browser test.
 web="$raiz/tests/web"
 if [ ! -d "$web/node_modules/playwright-core" ] || [ "$web/package-lock.json" -nt "$web/node_modules" ]; then
-  npm ci --prefix "$web" --no-audit --no-fund
+  # From the folder itself: npm takes a --prefix reached through a
+  # symbolic link for a package of its own.
+  (cd "$web" && npm ci --no-audit --no-fund)
 fi
 registro=$(mktemp)
 (cd "$raiz/build-web" && exec python3 -u -m http.server 0 --bind 127.0.0.1 >"$registro" 2>&1) &
