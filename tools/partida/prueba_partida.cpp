@@ -86,7 +86,7 @@ TEST(Partida, LaSemillaFijaLaPartidaYDibujarNoLaCambia)
 // The right side's share of the points, in thousandths, over some matches
 // of `tics` ticks against the schedule (one per seed) or the mirrored
 // normal opponent (seedless: one match).
-long long parteDelOrdenador(int nivel, bool espejo, std::initializer_list<uint32_t> semillas, long long tics)
+long long parteDelOrdenador(int nivel, bool espejo, const std::vector<uint32_t>& semillas, long long tics)
 {
     long long puntos1 = 0, puntos2 = 0;
     for (uint32_t semilla : semillas) {
@@ -115,8 +115,7 @@ TEST(Partida, ElNivelOrdenaLaParteDePuntosDelOrdenador)
     constexpr long long MARGEN = 50;  // thousandths: five points in a hundred
     for (bool espejo : {false, true}) {
         SCOPED_TRACE(espejo ? "against the mirrored opponent" : "against the schedule");
-        const std::initializer_list<uint32_t> semillas =
-            espejo ? std::initializer_list<uint32_t>{1} : std::initializer_list<uint32_t>{1, 2, 3, 4, 5};
+        const std::vector<uint32_t> semillas = espejo ? std::vector<uint32_t>{1} : std::vector<uint32_t>{1, 2, 3, 4, 5};
         const long long tics = espejo ? 300000 : 100000;
         const long long facil = parteDelOrdenador(NIVEL_FACIL, espejo, semillas, tics);
         const long long normal = parteDelOrdenador(NIVEL_NORMAL, espejo, semillas, tics);
