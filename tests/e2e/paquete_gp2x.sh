@@ -75,8 +75,9 @@ if echo "$abiertos" | grep -q ' = -'; then
 fi
 for f in "$carpeta"/ima/*; do
   nombre=$(basename "$f")
-  # The end pictures and the pause mark load only when a match ends or pauses.
-  case $nombre in win.bmp | lose.bmp | pausa.bmp) continue ;; esac
+  # The end pictures and the pause mark load only when a match ends or pauses;
+  # the key set-up's pictures only on a desktop (the handheld's pad is fixed).
+  case $nombre in win.bmp | lose.bmp | pausa.bmp | teclas.bmp | letras.bmp) continue ;; esac
   echo "$abiertos" | grep -qF "\"ima/$nombre\"" || falla "the game did not load ima/$nombre"
 done
 
