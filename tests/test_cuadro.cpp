@@ -284,6 +284,11 @@ protected:
 
 TEST_P(CuadroParcial, CadaCuadroDelMinutoEsElDeUnRepintadoEntero)
 {
+#ifdef TUMBLEON_GP2X
+    // Every frame there is repainted and flipped whole: nothing to compare,
+    // and a minute of frames under the ARM emulator would take many minutes.
+    GTEST_SKIP() << "the handheld configuration draws every frame whole";
+#endif
     pantalla = SDL_SetVideoMode(640, 480, GetParam(), SDL_HWSURFACE | SDL_DOUBLEBUF);
     ASSERT_NE(pantalla, nullptr) << SDL_GetError();
     ASSERT_EQ(pantalla->format->BitsPerPixel, GetParam());
