@@ -11,7 +11,9 @@
 #include "partida.h"
 
 #include "grafica/dirty.h"
+#include "grafica/nube.h"
 #include "grafica/puntaje.h"
+#include "grafica/recursos.h"
 #include "juego/bucle.h"
 #include "juego/juego.h"
 #include "pelota/pelota.h"
@@ -447,12 +449,15 @@ void BM_MemoriaImagenes(benchmark::State& state)
         }
         dibujarJuego(&juego);
         rle = memoriaEnUso() - antes;
-        SDL_Surface* conClave[] = {juego.pelota->imagen, juego.pelota->imagenRapida, juego.personaje1->imagen,
-                                   juego.personaje2->imagen, juego.puntaje->fuente, juego.nubes[0]->imagen,
-                                   juego.nubes[1]->imagen, juego.nubes[2]->imagen, juego.nubes[3]->imagen,
-                                   juego.nubes[4]->imagen, juego.nubes[5]->imagen};
-        for (SDL_Surface* s : conClave) {
-            SDL_SetColorKey(s, SDL_SRCCOLORKEY, s->format->colorkey);
+        Tira* tiras[] = {juego.pelota->imagen, juego.pelota->imagenRapida, juego.personaje1->imagen,
+                         juego.personaje2->imagen, juego.puntaje->fuente, juego.nubes[0]->imagen,
+                         juego.nubes[1]->imagen, juego.nubes[2]->imagen, juego.nubes[3]->imagen,
+                         juego.nubes[4]->imagen, juego.nubes[5]->imagen};
+        for (const Tira* tira : tiras) {
+            for (int i = 0; i < tira->n; i++) {
+                SDL_Surface* s = imagenDeCuadro(tira, i);
+                SDL_SetColorKey(s, SDL_SRCCOLORKEY, s->format->colorkey);
+            }
         }
         plano = memoriaEnUso() - antes;
         liberarJuego(&juego);

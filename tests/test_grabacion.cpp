@@ -4,7 +4,9 @@
 // is meant, record again (README, "For developers").
 #include "ayuda.h"
 
+#include "grafica/nube.h"
 #include "grafica/puntaje.h"
+#include "grafica/recursos.h"
 #include "juego/bucle.h"
 #include "juego/juego.h"
 #include "pelota/pelota.h"
@@ -150,15 +152,16 @@ Minuto dibujarMinuto(SDL_Surface* pantalla, bool soloClave)
         }
     }
     if (soloClave) {
-        std::vector<SDL_Surface*> conClave = {juego.pelota->imagen,
-                                              juego.pelota->imagenRapida,
-                                              juego.personaje1->imagen,
-                                              juego.personaje2->imagen,
-                                              juego.personaje1->bang->imagen,
-                                              juego.personaje2->bang->imagen,
-                                              juego.puntaje->fuente};
-        for (const Nube* nube : juego.nubes) {
-            conClave.push_back(nube->imagen);
+        std::vector<SDL_Surface*> conClave = {juego.personaje1->bang->imagen, juego.personaje2->bang->imagen};
+        std::vector<Tira*> tiras = {juego.pelota->imagen, juego.pelota->imagenRapida, juego.personaje1->imagen,
+                                    juego.personaje2->imagen, juego.puntaje->fuente};
+        for (Nube* nube : juego.nubes) {
+            tiras.push_back(nube->imagen);
+        }
+        for (const Tira* tira : tiras) {
+            for (int i = 0; i < tira->n; i++) {
+                conClave.push_back(imagenDeCuadro(tira, i));
+            }
         }
         for (SDL_Surface* s : conClave) {
             SDL_SetColorKey(s, SDL_SRCCOLORKEY, s->format->colorkey);
@@ -173,9 +176,10 @@ Minuto dibujarMinuto(SDL_Surface* pantalla, bool soloClave)
         siguienteEntrada(&guion, entrada);
         avanzarJuego(&juego, entrada);
         const Pelota& b = *juego.pelota;
-        const Uint8 alfa = b.imagen->format->alpha;
+        const SDL_Surface* lenta = imagenDeCuadro(b.imagen, 0);
+        const Uint8 alfa = lenta->format->alpha;
         m.fundidos += b.velocidad < 5.0f &&  // the slow strip, which fades
-                       (b.imagen->flags & SDL_SRCALPHA) && alfa > 0 && alfa < 255;
+                       (lenta->flags & SDL_SRCALPHA) && alfa > 0 && alfa < 255;
         m.golpes += juego.personaje1->bang->restante > 0 || juego.personaje2->bang->restante > 0;
         dibujarJuego(&juego);
         m.huellas.push_back(huella(pantalla));

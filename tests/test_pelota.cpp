@@ -3,6 +3,7 @@
 
 #include "grafica/dirty.h"
 #include "grafica/puntaje.h"
+#include "grafica/recursos.h"
 #include "pelota/pelota.h"
 #include "personaje/personaje.h"
 
@@ -61,7 +62,7 @@ protected:
         segundo->x = 5000;
     }
     void tic() { actualizarPelota(pelota, primero, segundo, &puntaje); }
-    Uint8 alfa() const { return pelota->imagen->format->alpha; }
+    Uint8 alfa() const { return imagenDeCuadro(pelota->imagen, 0)->format->alpha; }
 
     Pelota* pelota = nullptr;
     Personaje* primero = nullptr;
@@ -190,7 +191,7 @@ TEST_P(PelotaEstadoInvalido, AvisaYNoTocaNada)
     pelota->estado = GetParam();
     const Pelota antes = *pelota;
     const Uint8 alfaAntes = alfa();
-    const Uint32 banderasAntes = pelota->imagen->flags;
+    const Uint32 banderasAntes = imagenDeCuadro(pelota->imagen, 0)->flags;
     for (int i = 0; i < 2; ++i) {
         CapturaSalida salida;
         tic();
@@ -200,7 +201,7 @@ TEST_P(PelotaEstadoInvalido, AvisaYNoTocaNada)
     EXPECT_EQ(pelota->tiempo, antes.tiempo);
     EXPECT_EQ(camposFijos(*pelota), camposFijos(antes));
     EXPECT_EQ(alfa(), alfaAntes);
-    EXPECT_EQ(pelota->imagen->flags, banderasAntes);
+    EXPECT_EQ(imagenDeCuadro(pelota->imagen, 0)->flags, banderasAntes);
     EXPECT_EQ(puntaje.puntos1 + puntaje.puntos2, 0);
 }
 
@@ -348,7 +349,7 @@ TEST_F(PelotaSdl, CicloDePuntoSaqueYEspera)
         SCOPED_TRACE("punto, tic " + std::to_string(k));
         ASSERT_EQ(pelota->estado, k <= 128 ? PELOTA_PUNTO : PELOTA_SAQUE);
         EXPECT_EQ(alfa(), k <= 128 ? 256 - 2 * k : 0);
-        EXPECT_NE(pelota->imagen->flags & SDL_SRCALPHA, 0u);
+        EXPECT_NE(imagenDeCuadro(pelota->imagen, 0)->flags & SDL_SRCALPHA, 0u);
     }
     EXPECT_EQ(puntaje.puntos1 + puntaje.puntos2, 0);  // bounces after the point score nothing
     EXPECT_EQ(segundo->tiempoPose, 0);                // and nobody touched the ball
@@ -378,7 +379,7 @@ TEST_F(PelotaSdl, CicloDePuntoSaqueYEspera)
         EXPECT_EQ(pelota->y, y);
         EXPECT_EQ(alfa(), k <= 128 ? 2 * k - 1 : 255);
     }
-    EXPECT_EQ(pelota->imagenRapida->flags & SDL_SRCALPHA, 0u);  // only the slow strip fades
+    EXPECT_EQ(imagenDeCuadro(pelota->imagenRapida, 0)->flags & SDL_SRCALPHA, 0u);  // only the slow strip fades
     EXPECT_NEAR(pelota->x, 100.0f, 1.0f);
     EXPECT_NEAR(pelota->y, 240.0f, 1.0f);
 

@@ -3,6 +3,10 @@
 
 #include "grafica/recursos.h"
 
+#include <string>
+#include <tuple>
+#include <vector>
+
 namespace {
 
 class Recursos : public PruebaSdl {};
@@ -107,15 +111,15 @@ class TiraDeCuadros : public Recursos, public ::testing::WithParamInterface<Caso
 TEST_P(TiraDeCuadros, DibujaElCuadroYDevuelveLoDibujado)
 {
     escribirBmp("ima/tira.bmp", GetParam().anchoTira, 20, 0, 0, 255);
-    SDL_Surface* tira = cargarImagen("ima/tira.bmp", 1);
+    Tira* tira = cargarTira("ima/tira.bmp", 10);
     ASSERT_NE(tira, nullptr);
     const CasoCuadro& c = GetParam();
     SDL_Rect rect = {c.x, c.y, 999, 999};
-    EXPECT_EQ(dibujarCuadro(tira, c.cuadro, pantalla, &rect, 10), 0);
+    EXPECT_EQ(dibujarCuadro(tira, c.cuadro, pantalla, &rect), 0);
     EXPECT_EQ(rect.x, c.xEsperada);
     EXPECT_EQ(rect.w, c.anchoEsperado);
     EXPECT_EQ(rect.h, c.altoEsperado);
-    SDL_FreeSurface(tira);
+    liberarTira(tira);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -138,13 +142,81 @@ TEST_F(Recursos, UnCuadroDibujaSuPropiaParteDeLaTira)
     SDL_FillRect(s, &b2, SDL_MapRGB(s->format, 0, 255, 0));
     SDL_SaveBMP(s, "ima/rg.bmp");
     SDL_FreeSurface(s);
-    SDL_Surface* tira = cargarImagen("ima/rg.bmp", 0);
+    Tira* tira = cargarTira("ima/rg.bmp", 2);
+    ASSERT_NE(tira, nullptr);
     SDL_Rect rect = {0, 0, 0, 0};
-    dibujarCuadro(tira, 1, pantalla, &rect, 2);
+    dibujarCuadro(tira, 1, pantalla, &rect);
     Uint8 r, g, b;
     leerPixel(pantalla, 0, 0, &r, &g, &b);
     EXPECT_EQ(r, 0); EXPECT_GT(g, 240);
-    SDL_FreeSurface(tira);
+    liberarTira(tira);
 }
+
+
+// Every strip the game draws, at the screen depths the game meets: each frame
+// drawn as the game draws it gives, pixel for pixel and area for area, what
+// a blit of that frame's part of the strip as loaded gives; at rest and
+// clipped at each edge of the screen, opaque and faded.
+struct CasoTira {
+    const char* archivo;
+    int n;
+};
+class TirasDelJuego : public PruebaSdl, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TirasDelJuego, CadaCuadroDibujaLoQueSuParteDeLaTira)
+{
+    const std::string ima = std::string(TUMBLEON_FUENTES) + "/ima/";
+    pantalla = SDL_SetVideoMode(640, 480, GetParam(), SDL_HWSURFACE | SDL_DOUBLEBUF);
+    ASSERT_NE(pantalla, nullptr) << SDL_GetError();
+    const auto pixeles = [&] {
+        SDL_LockSurface(pantalla);
+        const auto* p = static_cast<const Uint8*>(pantalla->pixels);
+        std::vector<Uint8> copia(p, p + static_cast<size_t>(pantalla->pitch) * pantalla->h);
+        SDL_UnlockSurface(pantalla);
+        return copia;
+    };
+    const Uint32 gris = SDL_MapRGB(pantalla->format, 90, 120, 150);
+    const SDL_Rect lugares[] = {{100, 100, 0, 0}, {-7, 50, 0, 0}, {630, 200, 0, 0}, {300, -9, 0, 0}, {300, 470, 0, 0}};
+    for (const CasoTira c : {CasoTira{"nube.bmp", 10}, CasoTira{"fuente.bmp", 10}, CasoTira{"personaje_1.bmp", 10},
+                             CasoTira{"personaje_2.bmp", 10}, CasoTira{"pelota.bmp", 24}, CasoTira{"pelota2.bmp", 24},
+                             CasoTira{"teclas.bmp", 8}, CasoTira{"letras.bmp", 40}}) {
+        CapturaSalida silencio;
+        Tira* tira = cargarTira((ima + c.archivo).c_str(), c.n);
+        SDL_Surface* entera = cargarImagen((ima + c.archivo).c_str(), 1);
+        ASSERT_NE(tira, nullptr) << c.archivo;
+        ASSERT_NE(entera, nullptr) << c.archivo;
+        ASSERT_EQ(tira->ancho, entera->w / c.n);
+        for (const int alfa : {-1, 100}) {
+            if (alfa >= 0) {
+                ponerAlfaTira(tira, static_cast<Uint8>(alfa));
+                SDL_SetAlpha(entera, SDL_SRCALPHA | SDL_RLEACCEL, static_cast<Uint8>(alfa));
+            }
+            for (int i = 0; i < c.n; i++) {
+                for (const SDL_Rect& lugar : lugares) {
+                    SCOPED_TRACE(std::string(c.archivo) + " cuadro " + std::to_string(i) + " en " +
+                                 std::to_string(lugar.x) + "," + std::to_string(lugar.y) + " alfa " +
+                                 std::to_string(alfa));
+                    SDL_FillRect(pantalla, nullptr, gris);
+                    SDL_Rect juego = lugar;
+                    dibujarCuadro(tira, i, pantalla, &juego);
+                    const std::vector<Uint8> delJuego = pixeles();
+                    SDL_FillRect(pantalla, nullptr, gris);
+                    SDL_Rect parte = {static_cast<Sint16>(i * tira->ancho), 0, static_cast<Uint16>(tira->ancho),
+                                      static_cast<Uint16>(entera->h)};
+                    SDL_Rect deLaTira = lugar;
+                    SDL_BlitSurface(entera, &parte, pantalla, &deLaTira);
+                    ASSERT_TRUE(pixeles() == delJuego);
+                    ASSERT_EQ(std::tie(juego.x, juego.y, juego.w, juego.h),
+                              std::tie(deLaTira.x, deLaTira.y, deLaTira.w, deLaTira.h));
+                }
+            }
+        }
+        SDL_FreeSurface(entera);
+        liberarTira(tira);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Profundidades, TirasDelJuego, ::testing::Values(16, 32),
+                         [](const ::testing::TestParamInfo<int>& i) { return std::to_string(i.param) + "bits"; });
 
 } // namespace

@@ -3,6 +3,7 @@
 #ifndef TUMBLEON_GP2X
 #include "ayuda.h"
 
+#include "grafica/recursos.h"
 #include "juego/juego.h"
 #include "juego/teclas.h"
 #include "plataforma/ajustes.h"
@@ -155,6 +156,8 @@ TEST_F(PantallaPreparacion, LaMarcaSoloAlRechazar)
     }
     SDL_Surface* letras = SDL_CreateRGBSurface(SDL_SWSURFACE, 12 * 40, 18, 16, 0xF800, 0x07E0, 0x001F, 0);
     SDL_FillRect(letras, nullptr, SDL_MapRGB(letras->format, 255, 255, 255));
+    Tira rotulos = {tira, nullptr, 8, 240, 30};
+    Tira abecedario = {letras, nullptr, 40, 12, 18};
     Ajustes a;
     ajustesPorDefecto(&a);
     Preparacion p;
@@ -164,7 +167,7 @@ TEST_F(PantallaPreparacion, LaMarcaSoloAlRechazar)
         leerPixel(pantalla, x, y, &r, &g, &b);
         return abs(r - g) <= 8 && abs(r - b) <= 8 ? static_cast<int>(r) : -1;
     };
-    dibujarPreparacion(&p, &juego, tira, letras);
+    dibujarPreparacion(&p, &juego, &rotulos, &abecedario);
     EXPECT_EQ(gris(5, 5), -1);                 // background outside the panel
     EXPECT_NEAR(gris(320, 130), 100, 8);       // player 1
     EXPECT_NEAR(gris(320, 175), 100 + 32, 8);  // left
@@ -172,7 +175,7 @@ TEST_F(PantallaPreparacion, LaMarcaSoloAlRechazar)
     EXPECT_EQ(gris(320, 335), -1) << "no mark yet";
     const SDL_Event tomada = evento("k:right");
     atenderPreparacion(&p, &tomada);
-    dibujarPreparacion(&p, &juego, tira, letras);
+    dibujarPreparacion(&p, &juego, &rotulos, &abecedario);
     EXPECT_NEAR(gris(320, 335), 100 + 7 * 16, 8);  // the refused mark
     SDL_FreeSurface(tira);
     SDL_FreeSurface(letras);

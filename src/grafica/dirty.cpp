@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -19,6 +20,39 @@ void restaurarTodo(SDL_Surface* pantalla, SDL_Surface* fondo)
     SDL_Rect origen = {0, 0, PANTALLA_ANCHO, PANTALLA_ALTO};
     SDL_Rect destino = {0, 0, PANTALLA_ANCHO, PANTALLA_ALTO};
     SDL_BlitSurface(fondo, &origen, pantalla, &destino);
+}
+
+// Repaints one area from the background. Where the two pictures share a
+// pixel format and the area lies inside both (and the screen's clip), rows
+// are copied with memcpy: SDL's copy blitter writes around the cache
+// (non-temporal stores), which costs dearly on the short rows of a sprite's
+// area, and the sprites drawn next over them then read nothing from cache.
+// Anywhere else SDL's blit, which converts and clips.
+void restaurarArea(SDL_Surface* pantalla, SDL_Surface* fondo, SDL_Rect r)
+{
+    const SDL_PixelFormat* a = pantalla->format;
+    const SDL_PixelFormat* b = fondo->format;
+    const SDL_Rect& clip = pantalla->clip_rect;
+    const bool mismoFormato = a->BytesPerPixel == b->BytesPerPixel && a->Rmask == b->Rmask &&
+                              a->Gmask == b->Gmask && a->Bmask == b->Bmask && a->palette == nullptr &&
+                              b->palette == nullptr && (fondo->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) == 0;
+    const bool dentro = r.x >= clip.x && r.y >= clip.y && r.x + r.w <= clip.x + clip.w &&
+                        r.y + r.h <= clip.y + clip.h && r.x + r.w <= fondo->w && r.y + r.h <= fondo->h;
+    if (!mismoFormato || !dentro || SDL_MUSTLOCK(fondo) || SDL_LockSurface(pantalla) != 0) {
+        SDL_Rect destino = r;
+        SDL_BlitSurface(fondo, &r, pantalla, &destino);
+        return;
+    }
+    const size_t bytes = static_cast<size_t>(r.w) * a->BytesPerPixel;
+    const size_t inicio = static_cast<size_t>(r.x) * a->BytesPerPixel;
+    const Uint8* origen = static_cast<const Uint8*>(fondo->pixels) + r.y * fondo->pitch + inicio;
+    Uint8* destino = static_cast<Uint8*>(pantalla->pixels) + r.y * pantalla->pitch + inicio;
+    for (int y = 0; y < r.h; y++) {
+        memcpy(destino, origen, bytes);
+        origen += fondo->pitch;
+        destino += pantalla->pitch;
+    }
+    SDL_UnlockSurface(pantalla);
 }
 
 } // namespace
@@ -120,8 +154,7 @@ void restaurarFondo(DirtyRectangles* lista, SDL_Surface* pantalla, SDL_Surface* 
     std::copy(lista->anteriores, lista->anteriores + lista->numAnteriores, rects);
     lista->numRestauradas = recortarYUnir(rects, lista->numAnteriores, pantalla->w, pantalla->h);
     for (int i = 0; i < lista->numRestauradas; i++) {
-        SDL_Rect destino = rects[i];
-        SDL_BlitSurface(fondo, &rects[i], pantalla, &destino);
+        restaurarArea(pantalla, fondo, rects[i]);
     }
 }
 

@@ -16,7 +16,7 @@ int crearNube(Nube** nube)
     nueva->xInicio = -60;
     nueva->xLimite = 700;
     nueva->cuadro = rand() % 10;
-    nueva->imagen = cargarImagen("ima/nube.bmp", 1);
+    nueva->imagen = cargarTira("ima/nube.bmp", 10);
     nueva->y = rand() % 300;
     if (nueva->imagen == nullptr) {
         free(nueva);
@@ -45,12 +45,12 @@ void dibujarNube(Nube* nube, DirtyRectangles* lista, SDL_Surface* pantalla)
 {
     SDL_Rect rect = {static_cast<Sint16>(nube->x - MEDIO_ANCHO), static_cast<Sint16>(nube->y - ALTO_REFERENCIA),
                      0, 0};
-    dibujarCuadro(nube->imagen, nube->cuadro, pantalla, &rect, 10);
+    dibujarCuadro(nube->imagen, nube->cuadro, pantalla, &rect);
     agregarRectangulo(lista, rect);
 }
 
 void liberarNube(Nube* nube)
 {
-    SDL_FreeSurface(nube->imagen);
+    liberarTira(nube->imagen);
     free(nube);
 }

@@ -6,11 +6,12 @@
 #include <SDL.h>
 
 struct DirtyRectangles;
+struct Tira;
 
 constexpr int NUM_NUBES = 6;
 
 struct Nube {
-    SDL_Surface* imagen;  // "ima/nube.bmp": 10 cloud shapes, magenta transparent
+    Tira* imagen;         // "ima/nube.bmp": 10 cloud shapes, magenta transparent
     int x;                // screen pixels; -60 to 700 after every update
     int y;                // screen pixels, 0 to 299
     int cuadro;           // shape shown, 0 to 9

@@ -13,7 +13,7 @@ int crearPuntaje(Puntaje** puntaje)
         puts("No se puede crear el Puntaje");
         return 1;
     }
-    nuevo->fuente = cargarImagen("ima/fuente.bmp", 1);
+    nuevo->fuente = cargarTira("ima/fuente.bmp", 10);
     if (nuevo->fuente == nullptr) {
         free(nuevo);
         return 1;
@@ -38,10 +38,10 @@ void sumarPunto(Puntaje* puntaje, int lado)
 void dibujarNumero(Puntaje* puntaje, int valor, int x, DirtyRectangles* lista, SDL_Surface* pantalla)
 {
     SDL_Rect rect = {static_cast<Sint16>(x), PUNTAJE_Y, 0, 0};
-    dibujarCuadro(puntaje->fuente, valor / 10, pantalla, &rect, 10);
+    dibujarCuadro(puntaje->fuente, valor / 10, pantalla, &rect);
     agregarRectangulo(lista, rect);
     rect.x = static_cast<Sint16>(rect.x + PUNTAJE_SEPARACION);
-    dibujarCuadro(puntaje->fuente, valor % 10, pantalla, &rect, 10);
+    dibujarCuadro(puntaje->fuente, valor % 10, pantalla, &rect);
     agregarRectangulo(lista, rect);
 }
 
@@ -55,7 +55,7 @@ void dibujarPuntaje(Puntaje* puntaje, DirtyRectangles* lista, SDL_Surface* panta
 
 void liberarPuntaje(Puntaje* puntaje)
 {
-    SDL_FreeSurface(puntaje->fuente);
+    liberarTira(puntaje->fuente);
     free(puntaje);
     puts("- Liberando el Puntaje");
 }

@@ -6,9 +6,10 @@
 #include <SDL.h>
 
 struct DirtyRectangles;
+struct Tira;
 
 struct Puntaje {
-    SDL_Surface* fuente;  // "ima/fuente.bmp": 10 frames, frame d shows digit d
+    Tira* fuente;         // "ima/fuente.bmp": 10 frames, frame d shows digit d
     int sets1;            // sets won by side 1 (left, the person); kept by the main loop
     int sets2;            // sets won by side 2 (right, the computer)
     int puntos1;          // points of side 1 in the running set

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,15 +130,129 @@ SDL_Surface* leerImagen(const char* ruta)
     return decodificarBmp(ruta);
 }
 
-int dibujarCuadro(SDL_Surface* tira, int cuadro, SDL_Surface* destino, SDL_Rect* rect, int n)
+namespace {
+
+#if defined(TUMBLEON_GP2X) || defined(__EMSCRIPTEN__)
+constexpr bool CORTAR_TIRAS = false;
+#else
+constexpr bool CORTAR_TIRAS = true;
+#endif
+
+// Frame i of the strip copied into a picture of its own in the strip's
+// format, keyed as the strip is. nullptr when out of memory.
+SDL_Surface* cortarCuadro(SDL_Surface* imagen, int i, int ancho)
 {
-    const int ancho = tira->w / n;
-    SDL_Rect origen;
-    origen.x = static_cast<Sint16>(cuadro * ancho);
-    origen.y = 0;
-    origen.w = static_cast<Uint16>(ancho);
-    origen.h = static_cast<Uint16>(tira->h);
-    return SDL_BlitSurface(tira, &origen, destino, rect);
+    const SDL_PixelFormat* f = imagen->format;
+    SDL_Surface* cuadro = SDL_CreateRGBSurface(SDL_SWSURFACE, ancho, imagen->h, f->BitsPerPixel, f->Rmask,
+                                               f->Gmask, f->Bmask, f->Amask);
+    if (cuadro == nullptr) {
+        return nullptr;
+    }
+    if (f->palette != nullptr) {
+        SDL_SetColors(cuadro, f->palette->colors, 0, f->palette->ncolors);
+    }
+    // The strip is not encoded yet (that happens at its first blit) and a
+    // new picture needs no lock: plain rows.
+    const size_t bytes = static_cast<size_t>(ancho) * f->BytesPerPixel;
+    for (int y = 0; y < imagen->h; y++) {
+        memcpy(static_cast<Uint8*>(cuadro->pixels) + y * cuadro->pitch,
+               static_cast<const Uint8*>(imagen->pixels) + y * imagen->pitch + static_cast<size_t>(i) * bytes, bytes);
+    }
+    SDL_SetColorKey(cuadro, SDL_SRCCOLORKEY | SDL_RLEACCEL, f->colorkey);
+    return cuadro;
+}
+
+} // namespace
+
+Tira* cargarTira(const char* ruta, int n)
+{
+    SDL_Surface* imagen = cargarImagen(ruta, 1);
+    if (imagen == nullptr) {
+        return nullptr;
+    }
+    auto* tira = static_cast<Tira*>(calloc(1, sizeof(Tira)));
+    const int ancho = n > 0 ? imagen->w / n : 0;
+    if (tira == nullptr) {
+        SDL_FreeSurface(imagen);
+        printf("No se puede cargar: '%s'\n", ruta);
+        return nullptr;
+    }
+    tira->imagen = imagen;
+    tira->n = n;
+    tira->ancho = ancho;
+    tira->alto = imagen->h;
+    if (!CORTAR_TIRAS || ancho <= 0 || SDL_MUSTLOCK(imagen)) {
+        return tira;
+    }
+    tira->cuadros = static_cast<SDL_Surface**>(calloc(static_cast<size_t>(n), sizeof(SDL_Surface*)));
+    for (int i = 0; tira->cuadros != nullptr && i < n; i++) {
+        tira->cuadros[i] = cortarCuadro(imagen, i, ancho);
+        if (tira->cuadros[i] == nullptr) {
+            liberarTira(tira);
+            printf("No se puede cargar: '%s'\n", ruta);
+            return nullptr;
+        }
+    }
+    if (tira->cuadros == nullptr) {
+        liberarTira(tira);
+        printf("No se puede cargar: '%s'\n", ruta);
+        return nullptr;
+    }
+    tira->imagen = nullptr;
+    SDL_FreeSurface(imagen);
+    return tira;
+}
+
+void ponerAlfaTira(Tira* tira, Uint8 alfa)
+{
+    if (tira->cuadros == nullptr) {
+        SDL_SetAlpha(tira->imagen, SDL_SRCALPHA | SDL_RLEACCEL, alfa);
+        return;
+    }
+    for (int i = 0; i < tira->n; i++) {
+        SDL_SetAlpha(tira->cuadros[i], SDL_SRCALPHA | SDL_RLEACCEL, alfa);
+    }
+}
+
+SDL_Surface* imagenDeCuadro(const Tira* tira, int cuadro)
+{
+    if (tira->cuadros == nullptr) {
+        return tira->imagen;
+    }
+    return cuadro >= 0 && cuadro < tira->n ? tira->cuadros[cuadro] : nullptr;
+}
+
+int dibujarCuadro(Tira* tira, int cuadro, SDL_Surface* destino, SDL_Rect* rect)
+{
+    if (tira->cuadros == nullptr) {
+        SDL_Rect origen;
+        origen.x = static_cast<Sint16>(cuadro * tira->ancho);
+        origen.y = 0;
+        origen.w = static_cast<Uint16>(tira->ancho);
+        origen.h = static_cast<Uint16>(tira->alto);
+        return SDL_BlitSurface(tira->imagen, &origen, destino, rect);
+    }
+    if (cuadro < 0 || cuadro >= tira->n) {
+        rect->w = 0;
+        rect->h = 0;
+        return 0;
+    }
+    return SDL_BlitSurface(tira->cuadros[cuadro], nullptr, destino, rect);
+}
+
+void liberarTira(Tira* tira)
+{
+    if (tira == nullptr) {
+        return;
+    }
+    if (tira->cuadros != nullptr) {
+        for (int i = 0; i < tira->n; i++) {
+            SDL_FreeSurface(tira->cuadros[i]);
+        }
+        free(tira->cuadros);
+    }
+    SDL_FreeSurface(tira->imagen);
+    free(tira);
 }
 
 Mix_Chunk* cargarSonido(const char* ruta)

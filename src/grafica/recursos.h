@@ -26,12 +26,44 @@ SDL_Surface* cargarImagen(const char* ruta, int conClave);
 // nullptr when the file is missing or fails bmpValido. Title and end screens.
 SDL_Surface* leerImagen(const char* ruta);
 
-// Draws frame `cuadro` of a strip of `n` equal frames laid side by side, with
-// its top-left corner at rect->x, rect->y of `destino`. The frame width is the
-// strip's width / n; a frame index outside the strip draws nothing. On return
-// rect holds the area really drawn (0x0 when nothing). Returns the blit's
-// result, which every caller ignores.
-int dibujarCuadro(SDL_Surface* tira, int cuadro, SDL_Surface* destino, SDL_Rect* rect, int n);
+// A sprite strip: n frames of equal width side by side in one keyed picture
+// (frame width = picture width / n; columns left over at the right are never
+// shown), drawn one frame at a time. On a desktop each frame is cut out at
+// loading into a picture of its own: SDL run-length encodes a keyed picture
+// row by row across its whole width, so a frame blitted out of a strip walks
+// the runs of every frame in each of its rows, jumping through memory the
+// cache no longer holds (docs/rendimiento.md). The handheld and the web draw
+// from the strip itself; the pixels drawn are the same.
+struct Tira {
+    SDL_Surface* imagen;     // the whole strip; nullptr once cut into frames
+    SDL_Surface** cuadros;   // the n frames, each its own keyed picture; nullptr when not cut
+    int n;                   // frames
+    int ancho;               // frame width, pixels
+    int alto;                // frame height, pixels
+};
+
+// Loads the keyed strip at `ruta` (cargarImagen, with its messages) as n
+// frames. nullptr when the picture cannot be loaded or memory runs out (with
+// "No se puede cargar: '<ruta>'"). The caller owns it (liberarTira). Used by
+// the clouds, the scoreboard, the characters, the ball and the key set-up.
+Tira* cargarTira(const char* ruta, int n);
+
+// Per-picture alpha on every frame from now on, as SDL_SetAlpha with
+// SDL_SRCALPHA | SDL_RLEACCEL on a picture: the ball's fades, every tick.
+void ponerAlfaTira(Tira* tira, Uint8 alfa);
+
+// The picture frame `cuadro` is drawn from (its own, or the whole strip):
+// for reading its format, alpha and flags.
+SDL_Surface* imagenDeCuadro(const Tira* tira, int cuadro);
+
+// Draws frame `cuadro` with its top-left corner at rect->x, rect->y of
+// `destino`; a frame index outside the strip draws nothing. On return rect
+// holds the area really drawn (0x0 when nothing). Returns the blit's result,
+// which every caller ignores.
+int dibujarCuadro(Tira* tira, int cuadro, SDL_Surface* destino, SDL_Rect* rect);
+
+// Frees the strip and its frames; nullptr is allowed.
+void liberarTira(Tira* tira);
 
 // A WAV sound chunk, or nullptr when missing, not a regular file,
 // unreadable, or refused by wavValido for an effect at the mixer's rate (no

@@ -110,25 +110,25 @@ bool ponerControl(Preparacion* p, Control c)
     return true;
 }
 
-void escribirLinea(SDL_Surface* pantalla, SDL_Surface* letras, const std::string& texto, int y)
+void escribirLinea(SDL_Surface* pantalla, Tira* letras, const std::string& texto, int y)
 {
     const std::string linea = texto.size() > MAX_LETRAS_LINEA ? texto.substr(0, MAX_LETRAS_LINEA) : texto;
-    const int ancho = letras->w / NUM_LETRAS;
+    const int ancho = letras->ancho;
     int x = (pantalla->w - static_cast<int>(linea.size()) * ancho) / 2;
     for (char c : linea) {
         const char* letra = c != '\0' ? strchr(LETRAS, c) : nullptr;
         SDL_Rect rect = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
         if (letra != nullptr) {
-            dibujarCuadro(letras, static_cast<int>(letra - LETRAS), pantalla, &rect, NUM_LETRAS);
+            dibujarCuadro(letras, static_cast<int>(letra - LETRAS), pantalla, &rect);
         }
         x += ancho;
     }
 }
 
-void rotulo(SDL_Surface* pantalla, SDL_Surface* tira, int cuadro, int y)
+void rotulo(SDL_Surface* pantalla, Tira* tira, int cuadro, int y)
 {
     SDL_Rect rect = {ROTULO_X, static_cast<Sint16>(y), 0, 0};
-    dibujarCuadro(tira, cuadro, pantalla, &rect, CUADROS_TECLAS);
+    dibujarCuadro(tira, cuadro, pantalla, &rect);
 }
 
 } // namespace
@@ -210,7 +210,7 @@ int atenderPreparacion(Preparacion* p, const SDL_Event* e)
     }
 }
 
-void dibujarPreparacion(const Preparacion* p, Juego* juego, SDL_Surface* tira, SDL_Surface* letras)
+void dibujarPreparacion(const Preparacion* p, Juego* juego, Tira* tira, Tira* letras)
 {
     SDL_Surface* pantalla = juego->pantalla;
     SDL_BlitSurface(juego->fondo, nullptr, pantalla, nullptr);
@@ -239,11 +239,11 @@ void dibujarPreparacion(const Preparacion* p, Juego* juego, SDL_Surface* tira, S
 
 int configurarTeclas(Juego* juego)
 {
-    SDL_Surface* tira = cargarImagen("ima/teclas.bmp", 1);
-    SDL_Surface* letras = tira != nullptr ? cargarImagen("ima/letras.bmp", 1) : nullptr;
+    Tira* tira = cargarTira("ima/teclas.bmp", CUADROS_TECLAS);
+    Tira* letras = tira != nullptr ? cargarTira("ima/letras.bmp", NUM_LETRAS) : nullptr;
     if (tira == nullptr || letras == nullptr) {
         puts("No se puede preparar las teclas: se juega con las de antes");
-        SDL_FreeSurface(tira);
+        liberarTira(tira);
         return 0;
     }
     Ajustes* ajustes = ajustesActuales();
@@ -268,8 +268,8 @@ int configurarTeclas(Juego* juego)
             SDL_Delay(ESPERA_EVENTOS_MS);
         }
     }
-    SDL_FreeSurface(tira);
-    SDL_FreeSurface(letras);
+    liberarTira(tira);
+    liberarTira(letras);
     if (p.cambios) {
         guardarAjustes(ajustes);
     }

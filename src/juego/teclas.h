@@ -10,6 +10,7 @@
 
 struct Ajustes;
 struct Juego;
+struct Tira;
 
 // Where the set-up stands: whose and which action is asked for.
 struct Preparacion {
@@ -45,7 +46,7 @@ int atenderPreparacion(Preparacion* p, const SDL_Event* evento);
 // player, the action, the current keys and pad controls, what to press, and
 // the refused mark. `tira` and `letras` are the pictures ima/teclas.bmp and
 // ima/letras.bmp.
-void dibujarPreparacion(const Preparacion* p, Juego* juego, SDL_Surface* tira, SDL_Surface* letras);
+void dibujarPreparacion(const Preparacion* p, Juego* juego, Tira* tira, Tira* letras);
 
 // The whole set-up on the game's window with ajustesActuales, then saves
 // them when anything changed and asks for a whole next frame. Its pictures

@@ -29,11 +29,11 @@ int crearPelota(Pelota** pelota)
         puts("No se puede crear la pelota del juego.");
         return 1;
     }
-    p->imagen = cargarImagen("ima/pelota.bmp", 1);
-    p->imagenRapida = cargarImagen("ima/pelota2.bmp", 1);
+    p->imagen = cargarTira("ima/pelota.bmp", CUADROS_PELOTA);
+    p->imagenRapida = cargarTira("ima/pelota2.bmp", CUADROS_PELOTA);
     if (p->imagen == nullptr || p->imagenRapida == nullptr) {
-        SDL_FreeSurface(p->imagen);
-        SDL_FreeSurface(p->imagenRapida);
+        liberarTira(p->imagen);
+        liberarTira(p->imagenRapida);
         free(p);
         return 1;
     }
@@ -85,8 +85,8 @@ void actualizarPelota(Pelota* pelota, Personaje* primero, Personaje* segundo, Pu
 
 void liberarPelota(Pelota* pelota)
 {
-    SDL_FreeSurface(pelota->imagen);
-    SDL_FreeSurface(pelota->imagenRapida);
+    liberarTira(pelota->imagen);
+    liberarTira(pelota->imagenRapida);
     free(pelota);
     puts("- Liberando la Pelota");
 }
@@ -156,7 +156,7 @@ void actualizarPunto(Pelota* pelota)
         cambiarEstadoPelota(pelota, PELOTA_SAQUE);
     }
     const Uint8 alfa = static_cast<Uint8>((2 * pelota->tiempo) & 0xFE);
-    SDL_SetAlpha(pelota->imagen, SDL_SRCALPHA | SDL_RLEACCEL, alfa);
+    ponerAlfaTira(pelota->imagen, alfa);
 }
 
 void actualizarSaque(Pelota* pelota)
@@ -173,7 +173,7 @@ void actualizarSaque(Pelota* pelota)
         p->y = static_cast<float>(p->saqueY + t * std::cos(a + DESFASE_ESPIRAL));
     }
     const Uint8 alfa = static_cast<Uint8>(((2 * p->tiempo) & 0xFE) ^ 0xFF);
-    SDL_SetAlpha(p->imagen, SDL_SRCALPHA | SDL_RLEACCEL, alfa);
+    ponerAlfaTira(p->imagen, alfa);
 }
 
 void dibujarPelota(Pelota* pelota, DirtyRectangles* lista, SDL_Surface* pantalla)
@@ -186,7 +186,7 @@ void dibujarPelota(Pelota* pelota, DirtyRectangles* lista, SDL_Surface* pantalla
     } else if (cuadroPelota > 23.0f) {
         cuadroPelota = 0.0f;
     }
-    SDL_Surface* tira = pelota->velocidad < VELOCIDAD_RAPIDA ? pelota->imagen : pelota->imagenRapida;
-    dibujarCuadro(tira, static_cast<int>(cuadroPelota), pantalla, &rect, CUADROS_PELOTA);
+    Tira* tira = pelota->velocidad < VELOCIDAD_RAPIDA ? pelota->imagen : pelota->imagenRapida;
+    dibujarCuadro(tira, static_cast<int>(cuadroPelota), pantalla, &rect);
     agregarRectangulo(lista, rect);
 }

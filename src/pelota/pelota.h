@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 struct DirtyRectangles;
+struct Tira;
 struct Personaje;
 struct Puntaje;
 
@@ -27,8 +28,8 @@ struct Pelota {
     float angulo;               // direction of the last rebound, radians, upward positive; spiral phase in PELOTA_SAQUE
     float giro;                 // strip frames the picture turns per drawn frame
     int tiempo;                 // countdown of PELOTA_PUNTO and PELOTA_SAQUE, ticks
-    SDL_Surface* imagen;        // slow-ball strip "ima/pelota.bmp", 24 frames; carries the fades' alpha
-    SDL_Surface* imagenRapida;  // fast-ball strip "ima/pelota2.bmp", drawn while velocidad >= 5
+    Tira* imagen;               // slow-ball strip "ima/pelota.bmp", 24 frames; carries the fades' alpha
+    Tira* imagenRapida;         // fast-ball strip "ima/pelota2.bmp", drawn while velocidad >= 5
     float vy;                   // pixels per tick, UPWARD positive
     float vx;                   // pixels per tick, rightward positive
     float velocidad;            // speed the next rebound off a character gives, 1 to 6

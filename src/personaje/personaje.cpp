@@ -55,7 +55,7 @@ int crearPersonaje(Personaje** personaje, int numero)
     p->entradaIzquierda = lado.entradaIzquierda;
     p->entradaSalto = lado.entradaSalto;
     p->entradaGolpe = lado.entradaGolpe;
-    p->imagen = cargarImagen(lado.imagen, 1);
+    p->imagen = cargarTira(lado.imagen, 10);
     p->y = SUELO_Y;
     p->tiempoPose = 1;
     p->pose = SIN_POSE;
@@ -67,7 +67,7 @@ int crearPersonaje(Personaje** personaje, int numero)
     if (crearBang(&p->bang) != 0) {
         printf("No se puede crear el bang %d\n", numero);
         // The record is not handed to anybody: release what it holds.
-        SDL_FreeSurface(p->imagen);
+        liberarTira(p->imagen);
         free(p);
         return 1;
     }
@@ -88,7 +88,7 @@ int crearPersonaje(Personaje** personaje, int numero)
 
 void liberarPersonaje(Personaje* personaje)
 {
-    SDL_FreeSurface(personaje->imagen);
+    liberarTira(personaje->imagen);
     liberarBang(personaje->bang);
     free(personaje);
     puts("- Liberando un Personaje");
@@ -123,7 +123,7 @@ void dibujarPersonaje(Personaje* personaje, DirtyRectangles* lista, SDL_Surface*
 {
     SDL_Rect rect = {static_cast<Sint16>(personaje->x - MEDIO_ANCHO),
                      static_cast<Sint16>(personaje->y - ALTO_REFERENCIA), 0, 0};
-    dibujarCuadro(personaje->imagen, personaje->cuadro, pantalla, &rect, 10);
+    dibujarCuadro(personaje->imagen, personaje->cuadro, pantalla, &rect);
     agregarRectangulo(lista, rect);
 }
 

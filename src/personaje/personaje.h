@@ -12,6 +12,7 @@
 
 struct Bang;
 struct DirtyRectangles;
+struct Tira;
 
 // States; each also selects its row of the animation table.
 constexpr int PERSONAJE_PARADO = 0;     // standing on the ground
@@ -50,7 +51,7 @@ extern Mix_Chunk* sonidoSalto;  // "ima/jump.wav"
 extern Mix_Chunk* sonidoGolpe;  // "ima/hit.wav"
 
 struct Personaje {
-    SDL_Surface* imagen;   // strip of 10 frames
+    Tira* imagen;          // strip of 10 frames
     int entradaDerecha;    // index in the tick's input of the move-right flag
     int entradaIzquierda;  // ... move left
     int entradaSalto;      // ... jump
