@@ -184,16 +184,24 @@ Tira* cargarTira(const char* ruta, int n)
     if (!CORTAR_TIRAS || ancho <= 0 || SDL_MUSTLOCK(imagen)) {
         return tira;
     }
+    // SDL encodes a keyed picture at its first blit: one blit of a pixel
+    // of each frame encodes them all now, so that frames not shown yet keep
+    // no plain pixels (their first blit to the screen encodes them again).
+    const SDL_PixelFormat* f = imagen->format;
+    SDL_Surface* muestra = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, f->BitsPerPixel, f->Rmask, f->Gmask,
+                                                f->Bmask, f->Amask);
     tira->cuadros = static_cast<SDL_Surface**>(calloc(static_cast<size_t>(n), sizeof(SDL_Surface*)));
-    for (int i = 0; tira->cuadros != nullptr && i < n; i++) {
+    bool hecho = muestra != nullptr && tira->cuadros != nullptr;
+    for (int i = 0; hecho && i < n; i++) {
         tira->cuadros[i] = cortarCuadro(imagen, i, ancho);
-        if (tira->cuadros[i] == nullptr) {
-            liberarTira(tira);
-            printf("No se puede cargar: '%s'\n", ruta);
-            return nullptr;
+        hecho = tira->cuadros[i] != nullptr;
+        SDL_Rect pixel = {0, 0, 1, 1};
+        if (hecho) {
+            SDL_BlitSurface(tira->cuadros[i], &pixel, muestra, nullptr);
         }
     }
-    if (tira->cuadros == nullptr) {
+    SDL_FreeSurface(muestra);
+    if (!hecho) {
         liberarTira(tira);
         printf("No se puede cargar: '%s'\n", ruta);
         return nullptr;
