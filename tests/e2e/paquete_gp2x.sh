@@ -68,10 +68,14 @@ juego_pid=""
 grep -a "No se puede" "$salida" && falla "a file could not be loaded"
 
 # Files of ima/ opened by the game, and whether each opening worked (pictures
-# open non-blocking, so a FIFO there cannot stall the game).
-abiertos=$(grep -ao 'openat(AT_FDCWD,"ima/[^"]*",O_RDONLY[|A-Z_]*) = [-0-9]*' "$registro")
-if echo "$abiertos" | grep -q ' = -'; then
-  falla "files of ima/ that did not open: $(echo "$abiertos" | grep ' = -' | sort -u | tr '\n' ' ')"
+# open non-blocking, so a FIFO there cannot stall the game). The emulator
+# logs each thread's calls as they come, so another thread's line (the sound
+# thread's sleep) can cut a call from its result: which files were opened is
+# read from the call alone; a failed opening also prints "No se puede" above.
+abiertos=$(grep -ao 'openat(AT_FDCWD,"ima/[^"]*"' "$registro")
+fallidos=$(grep -ao 'openat(AT_FDCWD,"ima/[^"]*",O_RDONLY[|A-Z_]*) = -[0-9]*' "$registro")
+if [ -n "$fallidos" ]; then
+  falla "files of ima/ that did not open: $(echo "$fallidos" | sort -u | tr '\n' ' ')"
 fi
 for f in "$carpeta"/ima/*; do
   nombre=$(basename "$f")
