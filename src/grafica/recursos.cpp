@@ -133,10 +133,11 @@ SDL_Surface* leerImagen(const char* ruta)
 namespace {
 
 #if defined(TUMBLEON_GP2X) || defined(__EMSCRIPTEN__)
-constexpr bool CORTAR_TIRAS = false;
+
+// The handheld and the web draw from the strip itself.
+bool cortarTira(Tira*) { return true; }
+
 #else
-constexpr bool CORTAR_TIRAS = true;
-#endif
 
 // Frame i of the strip copied into a picture of its own in the strip's
 // format, keyed as the strip is. nullptr when out of memory.
@@ -162,6 +163,41 @@ SDL_Surface* cortarCuadro(SDL_Surface* imagen, int i, int ancho)
     return cuadro;
 }
 
+// Cuts the loaded strip into its frames and releases it; a strip with no
+// frame width or one that must be locked stays whole. false when memory runs
+// out (the frames cut so far are the record's, for liberarTira).
+bool cortarTira(Tira* tira)
+{
+    SDL_Surface* imagen = tira->imagen;
+    if (tira->ancho <= 0 || SDL_MUSTLOCK(imagen)) {
+        return true;
+    }
+    // SDL encodes a keyed picture at its first blit: one blit of a pixel
+    // of each frame encodes them all now, so that frames not shown yet keep
+    // no plain pixels (their first blit to the screen encodes them again).
+    const SDL_PixelFormat* f = imagen->format;
+    SDL_Surface* muestra = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, f->BitsPerPixel, f->Rmask, f->Gmask,
+                                                f->Bmask, f->Amask);
+    tira->cuadros = static_cast<SDL_Surface**>(calloc(static_cast<size_t>(tira->n), sizeof(SDL_Surface*)));
+    bool hecho = muestra != nullptr && tira->cuadros != nullptr;
+    for (int i = 0; hecho && i < tira->n; i++) {
+        tira->cuadros[i] = cortarCuadro(imagen, i, tira->ancho);
+        hecho = tira->cuadros[i] != nullptr;
+        SDL_Rect pixel = {0, 0, 1, 1};
+        if (hecho) {
+            SDL_BlitSurface(tira->cuadros[i], &pixel, muestra, nullptr);
+        }
+    }
+    SDL_FreeSurface(muestra);
+    if (hecho) {
+        tira->imagen = nullptr;
+        SDL_FreeSurface(imagen);
+    }
+    return hecho;
+}
+
+#endif
+
 } // namespace
 
 Tira* cargarTira(const char* ruta, int n)
@@ -171,7 +207,6 @@ Tira* cargarTira(const char* ruta, int n)
         return nullptr;
     }
     auto* tira = static_cast<Tira*>(calloc(1, sizeof(Tira)));
-    const int ancho = n > 0 ? imagen->w / n : 0;
     if (tira == nullptr) {
         SDL_FreeSurface(imagen);
         printf("No se puede cargar: '%s'\n", ruta);
@@ -179,35 +214,13 @@ Tira* cargarTira(const char* ruta, int n)
     }
     tira->imagen = imagen;
     tira->n = n;
-    tira->ancho = ancho;
+    tira->ancho = n > 0 ? imagen->w / n : 0;
     tira->alto = imagen->h;
-    if (!CORTAR_TIRAS || ancho <= 0 || SDL_MUSTLOCK(imagen)) {
-        return tira;
-    }
-    // SDL encodes a keyed picture at its first blit: one blit of a pixel
-    // of each frame encodes them all now, so that frames not shown yet keep
-    // no plain pixels (their first blit to the screen encodes them again).
-    const SDL_PixelFormat* f = imagen->format;
-    SDL_Surface* muestra = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, f->BitsPerPixel, f->Rmask, f->Gmask,
-                                                f->Bmask, f->Amask);
-    tira->cuadros = static_cast<SDL_Surface**>(calloc(static_cast<size_t>(n), sizeof(SDL_Surface*)));
-    bool hecho = muestra != nullptr && tira->cuadros != nullptr;
-    for (int i = 0; hecho && i < n; i++) {
-        tira->cuadros[i] = cortarCuadro(imagen, i, ancho);
-        hecho = tira->cuadros[i] != nullptr;
-        SDL_Rect pixel = {0, 0, 1, 1};
-        if (hecho) {
-            SDL_BlitSurface(tira->cuadros[i], &pixel, muestra, nullptr);
-        }
-    }
-    SDL_FreeSurface(muestra);
-    if (!hecho) {
+    if (!cortarTira(tira)) {
         liberarTira(tira);
         printf("No se puede cargar: '%s'\n", ruta);
         return nullptr;
     }
-    tira->imagen = nullptr;
-    SDL_FreeSurface(imagen);
     return tira;
 }
 
