@@ -22,14 +22,17 @@ void restaurarTodo(SDL_Surface* pantalla, SDL_Surface* fondo)
     SDL_BlitSurface(fondo, &origen, pantalla, &destino);
 }
 
-// Repaints one area from the background. Where the two pictures share a
-// pixel format and the area lies inside both (and the screen's clip), rows
-// are copied with memcpy: SDL's copy blitter writes around the cache
-// (non-temporal stores), which costs dearly on the short rows of a sprite's
-// area, and the sprites drawn next over them then read nothing from cache.
-// Anywhere else SDL's blit, which converts and clips.
+// Repaints one area from the background. On the desktop, where the two
+// pictures share a pixel format and the area lies inside both (and the
+// screen's clip), rows are copied with memcpy: SDL's copy blitter writes
+// around the cache (non-temporal stores), which costs dearly on the short
+// rows of a sprite's area, and the sprites drawn next over them then read
+// nothing from cache. Anywhere else SDL's blit, which converts and clips;
+// always on the web, whose pictures are canvases read and written back
+// whole when locked.
 void restaurarArea(SDL_Surface* pantalla, SDL_Surface* fondo, SDL_Rect r)
 {
+#ifndef __EMSCRIPTEN__
     const SDL_PixelFormat* a = pantalla->format;
     const SDL_PixelFormat* b = fondo->format;
     const SDL_Rect& clip = pantalla->clip_rect;
@@ -38,21 +41,22 @@ void restaurarArea(SDL_Surface* pantalla, SDL_Surface* fondo, SDL_Rect r)
                               b->palette == nullptr && (fondo->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) == 0;
     const bool dentro = r.x >= clip.x && r.y >= clip.y && r.x + r.w <= clip.x + clip.w &&
                         r.y + r.h <= clip.y + clip.h && r.x + r.w <= fondo->w && r.y + r.h <= fondo->h;
-    if (!mismoFormato || !dentro || SDL_MUSTLOCK(fondo) || SDL_LockSurface(pantalla) != 0) {
-        SDL_Rect destino = r;
-        SDL_BlitSurface(fondo, &r, pantalla, &destino);
+    if (mismoFormato && dentro && !SDL_MUSTLOCK(fondo) && SDL_LockSurface(pantalla) == 0) {
+        const size_t bytes = static_cast<size_t>(r.w) * a->BytesPerPixel;
+        const size_t inicio = static_cast<size_t>(r.x) * a->BytesPerPixel;
+        const Uint8* origen = static_cast<const Uint8*>(fondo->pixels) + r.y * fondo->pitch + inicio;
+        Uint8* destino = static_cast<Uint8*>(pantalla->pixels) + r.y * pantalla->pitch + inicio;
+        for (int y = 0; y < r.h; y++) {
+            memcpy(destino, origen, bytes);
+            origen += fondo->pitch;
+            destino += pantalla->pitch;
+        }
+        SDL_UnlockSurface(pantalla);
         return;
     }
-    const size_t bytes = static_cast<size_t>(r.w) * a->BytesPerPixel;
-    const size_t inicio = static_cast<size_t>(r.x) * a->BytesPerPixel;
-    const Uint8* origen = static_cast<const Uint8*>(fondo->pixels) + r.y * fondo->pitch + inicio;
-    Uint8* destino = static_cast<Uint8*>(pantalla->pixels) + r.y * pantalla->pitch + inicio;
-    for (int y = 0; y < r.h; y++) {
-        memcpy(destino, origen, bytes);
-        origen += fondo->pitch;
-        destino += pantalla->pitch;
-    }
-    SDL_UnlockSurface(pantalla);
+#endif
+    SDL_Rect destino = r;
+    SDL_BlitSurface(fondo, &r, pantalla, &destino);
 }
 
 } // namespace
