@@ -88,6 +88,7 @@ function(tumbleon_web_programas)
   # machine's own compiler and C library write into mates_escritorio.bin.
   add_executable(tumbleon_tests_web
     ${CMAKE_SOURCE_DIR}/tests/test_grabacion.cpp ${CMAKE_SOURCE_DIR}/tests/test_repeticion.cpp
+    ${CMAKE_SOURCE_DIR}/tests/test_cuadro.cpp
     ${CMAKE_SOURCE_DIR}/tests/ayuda.cpp ${TUMBLEON_WEB}/nodo.cpp
     ${CMAKE_SOURCE_DIR}/tests/mates/test_mates.cpp)
   target_link_libraries(tumbleon_tests_web PRIVATE tumbleon_core gtest gtest_main)
@@ -110,6 +111,10 @@ function(tumbleon_web_programas)
   set_tests_properties(repeticion_web PROPERTIES TIMEOUT 300)
   add_test(NAME mates_web COMMAND node $<TARGET_FILE:tumbleon_tests_web> --gtest_filter=MatesComoEnElEscritorio.*)
   set_tests_properties(mates_web PROPERTIES TIMEOUT 300)
+  # The page draws only what changed: every frame of the recorded minute
+  # drawn so by the browser's SDL holds the pixels of a whole repaint.
+  add_test(NAME cuadro_web COMMAND node $<TARGET_FILE:tumbleon_tests_web> --gtest_filter=Profundidades/CuadroParcial.*)
+  set_tests_properties(cuadro_web PROPERTIES TIMEOUT 300)
 
   # The match runner (tools/partida) for node, and a long match played by it
   # and by the desktop's runner (TUMBLEON_PARTIDA_ESCRITORIO, which

@@ -2,7 +2,11 @@
 // the recorded minute drawn that way showing, on the screen surface and in
 // the window, exactly the pixels of a whole repaint at every tick, across
 // set ends, a pause, a full-screen toggle, an exposed window and a list that
-// overflows.
+// overflows. Built for node too (the web build's SDL, on canvases that hold
+// their pixels): there the canvas is the window, SDL_Flip and
+// SDL_UpdateRects present nothing, and the screen is 32-bit whatever is
+// asked; the page never lets the game toggle full screen, and no canvas is
+// exposed.
 #include "ayuda.h"
 
 #include "grafica/dirty.h"
@@ -18,17 +22,26 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <vector>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 // ---- the window stand-in ------------------------------------------------
 //
 // The tests link with SDL_Flip and SDL_UpdateRects wrapped: while `ventana`
 // is set, what each presents is copied from the screen surface into it, as
 // a window receives it; every presented rectangle must be inside the screen
-// and not empty.
+// and not empty. Not in the web build (no window there).
 namespace {
 SDL_Surface* ventana = nullptr;
 int presentacionesParciales = 0;
 int rectangulosMalos = 0;
+} // namespace
+
+#ifndef __EMSCRIPTEN__
+namespace {
 
 void copiarAVentana(SDL_Surface* s, const SDL_Rect& r)
 {
@@ -68,6 +81,7 @@ extern "C" void __wrap_SDL_UpdateRects(SDL_Surface* pantalla, int n, SDL_Rect* r
     }
     __real_SDL_UpdateRects(pantalla, n, rects);
 }
+#endif
 
 namespace {
 
@@ -141,26 +155,48 @@ constexpr struct {
 } SUCESOS[] = {{700, SET_GANADO},  {1400, SET_PERDIDO}, {2100, PAUSA},    {2800, PANTALLA_COMPLETA},
                {3500, EXPUESTA},   {4200, DESBORDE},    {4201, DESBORDE}, {5000, PAUSA}};
 
+#ifdef __EMSCRIPTEN__
+// The page's canvas as node holds it (nodo.js), RGBA, read as it is: the
+// browser SDL's lock would copy it in and, unlocked, put it back whole.
+EM_JS(void, leerLienzo, (unsigned char* destino), { HEAPU8.set(Module.canvas.pixeles, destino); });
+#endif
+
 // Every visible pixel, 64 bits at a time (rows are a multiple of 8 bytes).
 uint64_t huella(SDL_Surface* s)
 {
-    SDL_LockSurface(s);
     uint64_t h = 1469598103934665603ull;
     const size_t bytesFila = static_cast<size_t>(s->w) * s->format->BytesPerPixel;
-    for (int y = 0; y < s->h; y++) {
-        const auto* fila = static_cast<const unsigned char*>(s->pixels) + y * s->pitch;
-        for (size_t i = 0; i + 8 <= bytesFila; i += 8) {
-            uint64_t palabra;
-            memcpy(&palabra, fila + i, sizeof palabra);
-            h = (h ^ palabra) * 0x100000001b3ull;
+    const auto recorrer = [&](const unsigned char* pixeles, int pitch) {
+        for (int y = 0; y < s->h; y++) {
+            const unsigned char* fila = pixeles + y * pitch;
+            for (size_t i = 0; i + 8 <= bytesFila; i += 8) {
+                uint64_t palabra;
+                memcpy(&palabra, fila + i, sizeof palabra);
+                h = (h ^ palabra) * 0x100000001b3ull;
+            }
         }
+    };
+#ifdef __EMSCRIPTEN__
+    if (s == SDL_GetVideoSurface()) {
+        std::vector<unsigned char> lienzo(static_cast<size_t>(s->h) * bytesFila);
+        leerLienzo(lienzo.data());
+        recorrer(lienzo.data(), static_cast<int>(bytesFila));
+        return h;
     }
+#endif
+    SDL_LockSurface(s);
+    recorrer(static_cast<const unsigned char*>(s->pixels), s->pitch);
     SDL_UnlockSurface(s);
     return h;
 }
 
 // What the window held before it was covered or lost is gone.
-void ensuciarVentana() { SDL_FillRect(ventana, nullptr, SDL_MapRGB(ventana->format, 1, 254, 3)); }
+void ensuciarVentana()
+{
+    if (ventana != nullptr) {
+        SDL_FillRect(ventana, nullptr, SDL_MapRGB(ventana->format, 1, 254, 3));
+    }
+}
 
 struct Cuadros {
     std::vector<uint64_t> pantalla;  // the screen surface after each tick's frame
@@ -200,7 +236,7 @@ protected:
             }
             dibujarJuego(&juego);
             c.pantalla.push_back(huella(pantalla));
-            c.ventana.push_back(huella(ventana));
+            c.ventana.push_back(ventana != nullptr ? huella(ventana) : 0);
             for (const auto& s : SUCESOS) {
                 if (s.tic == tic) {
                     suceder(&juego, &bucle, s.suceso);
@@ -233,6 +269,7 @@ protected:
             relojLogico = static_cast<int32_t>(leerReloj());
             EXPECT_EQ(pasadaBucle(juego, bucle), 1);
             break;
+#ifndef __EMSCRIPTEN__
         case PANTALLA_COMPLETA:
             alternarPantallaCompleta();
             ensuciarVentana();
@@ -245,6 +282,7 @@ protected:
             ensuciarVentana();
             break;
         }
+#endif
         case DESBORDE:
             // Areas recorded before the frame fill the list: the frame's own
             // sprites do not fit.
@@ -292,9 +330,11 @@ TEST_P(CuadroParcial, CadaCuadroDelMinutoEsElDeUnRepintadoEntero)
     pantalla = SDL_SetVideoMode(640, 480, GetParam(), SDL_HWSURFACE | SDL_DOUBLEBUF);
     ASSERT_NE(pantalla, nullptr) << SDL_GetError();
     ASSERT_EQ(pantalla->format->BitsPerPixel, GetParam());
+#ifndef __EMSCRIPTEN__
     const SDL_PixelFormat* f = pantalla->format;
     ventana = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
     ASSERT_NE(ventana, nullptr);
+#endif
 
     const Cuadros enteros = dibujar(true);
     presentacionesParciales = 0;
@@ -302,9 +342,11 @@ TEST_P(CuadroParcial, CadaCuadroDelMinutoEsElDeUnRepintadoEntero)
     const Cuadros parciales = dibujar(false);
     ASSERT_EQ(enteros.pantalla.size(), static_cast<size_t>(TICS));
     ASSERT_EQ(parciales.pantalla.size(), static_cast<size_t>(TICS));
+#ifndef __EMSCRIPTEN__
     if (dibujoParcial(pantalla)) {
         EXPECT_GT(presentacionesParciales, TICS / 2) << "most frames should be presented in part";
     }
+#endif
     EXPECT_EQ(rectangulosMalos, 0) << "rectangles presented outside the screen or empty";
     for (int i = 0; i < TICS; i++) {
         ASSERT_EQ(parciales.pantalla[i], enteros.pantalla[i]) << "screen surface differs after tick " << i + 1;
@@ -312,7 +354,11 @@ TEST_P(CuadroParcial, CadaCuadroDelMinutoEsElDeUnRepintadoEntero)
     }
 }
 
+#ifdef __EMSCRIPTEN__
+INSTANTIATE_TEST_SUITE_P(Profundidades, CuadroParcial, ::testing::Values(32),
+#else
 INSTANTIATE_TEST_SUITE_P(Profundidades, CuadroParcial, ::testing::Values(16, 32),
+#endif
                          [](const ::testing::TestParamInfo<int>& i) { return std::to_string(i.param) + "bits"; });
 
 } // namespace

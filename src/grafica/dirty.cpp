@@ -91,9 +91,15 @@ void agregarRectangulo(DirtyRectangles* lista, SDL_Rect rect)
 
 int dibujoParcial(const SDL_Surface* pantalla)
 {
-#if defined(TUMBLEON_GP2X) || defined(__EMSCRIPTEN__)
+#if defined(TUMBLEON_GP2X)
     (void)pantalla;
     return 0;
+#elif defined(__EMSCRIPTEN__)
+    // The browser's SDL draws straight onto the page's canvas, which keeps
+    // what was drawn; its screen carries SDL_DOUBLEBUF as asked, but there
+    // is no second buffer and SDL_Flip and SDL_UpdateRects do nothing.
+    (void)pantalla;
+    return 1;
 #else
     return (pantalla->flags & SDL_DOUBLEBUF) == 0 ? 1 : 0;
 #endif

@@ -72,7 +72,8 @@ void pedirCuadroEntero(DirtyRectangles* lista);
 
 // Whether this screen is drawn in part (what is drawn stays on the surface
 // until drawn over): 1 for a software or single-buffered screen, 0 for a
-// double-buffered one and always 0 in the handheld configuration.
+// double-buffered one; always 0 in the handheld configuration and always 1
+// in the web build (the page's canvas).
 int dibujoParcial(const SDL_Surface* pantalla);
 
 // The areas of the list `rects` (n of them, at most 2 * MAX_RECTANGULOS) clipped to a w x h screen, the

@@ -169,6 +169,10 @@ try {
   }
   // A pause of the player's own outlasts the page hidden and shown again.
   await pagina.keyboard.press('p');
+  // Hidden, the page drops a key press the game has not taken in yet: the
+  // pause is taken first (a loaded machine left P in the queue, and the
+  // game then stayed paused through the rest of the run).
+  await pagina.waitForFunction(() => Tumbleon.juego.enPausa() === 1, null, { timeout: 3000 }).catch(() => {});
   await ocultar(true);
   await ocultar(false);
   await desenfocar(true);

@@ -42,22 +42,32 @@
   };
   // Copies a rectangle of `origen` (w x h, rows of ow pixels) onto this
   // canvas at (dx, dy); `mezclar` skips fully transparent pixels as
-  // drawing does, where putting pixels copies them all.
+  // drawing does, where putting pixels copies them all. Clipped to both
+  // first, then row by row in 32-bit pixels (red in the low byte).
   Contexto.prototype.copiar = function (origen, ow, oh, sx, sy, w, h, dx, dy, mezclar) {
-    var c = this.canvas, d = c.pixeles;
-    for (var y = 0; y < h; y++) {
-      var oy = sy + y, ty = dy + y;
-      if (oy < 0 || oy >= oh || ty < 0 || ty >= c._h) continue;
-      for (var x = 0; x < w; x++) {
-        var ox = sx + x, tx = dx + x;
-        if (ox < 0 || ox >= ow || tx < 0 || tx >= c._w) continue;
-        var o = (oy * ow + ox) * 4, t = (ty * c._w + tx) * 4;
-        if (mezclar && origen[o + 3] === 0) continue;
-        d[t] = origen[o]; d[t + 1] = origen[o + 1]; d[t + 2] = origen[o + 2];
-        d[t + 3] = mezclar ? 255 : origen[o + 3];
+    var c = this.canvas;
+    var x0 = Math.max(0, -sx, -dx), y0 = Math.max(0, -sy, -dy);
+    var x1 = Math.min(w, ow - sx, c._w - dx), y1 = Math.min(h, oh - sy, c._h - dy);
+    if (x1 <= x0 || y1 <= y0) return;
+    var o32 = new Uint32Array(origen.buffer, origen.byteOffset, ow * oh);
+    var d32 = new Uint32Array(c.pixeles.buffer);
+    for (var y = y0; y < y1; y++) {
+      var o = (sy + y) * ow + sx, t = (dy + y) * c._w + dx;
+      if (!mezclar) {
+        d32.set(o32.subarray(o + x0, o + x1), t + x0);
+        continue;
       }
+      mezclarFila(d32, o32, o, t, x0, x1);
     }
   };
+  // A row of pixels drawn: the transparent ones skipped, the rest opaque
+  // (a function of its own, which node compiles as a tight loop).
+  function mezclarFila(d32, o32, o, t, x0, x1) {
+    for (var x = x0; x < x1; x++) {
+      var p = o32[o + x];
+      if (p >>> 24) d32[t + x] = p | 0xff000000;
+    }
+  }
   Contexto.prototype.getImageData = function (x, y, w, h) {
     var imagen = this.createImageData(w, h);
     var c = this.canvas;
@@ -107,6 +117,8 @@
     querySelector: function () { return null; }
   }, objetivo);
   globalThis.window = globalThis;
+  // No pads (the main loop asks for them every pass).
+  globalThis.navigator = { getGamepads: function () { return []; } };
   globalThis.addEventListener = nada;
   globalThis.removeEventListener = nada;
   Module.canvas = new Lienzo();

@@ -17,10 +17,16 @@
 //    (the pauses taken out), whatever the browser did with it.
 //  - Nothing starts sounding while the game is paused (the music the title
 //    starts, for one): it waits, paused, for the pause's end to resume it.
+//  - SDL_BlitSurface there leaves the destination rectangle as it was
+//    given, where SDL on a desktop writes into it the area drawn, clipped:
+//    the frames drawn in part repaint those areas (grafica/dirty.cpp), and
+//    the game gives only the corner.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <emscripten.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 extern "C" {
 
@@ -127,6 +133,51 @@ int Mix_Playing(int canal)
         sonando += canalSonando(i);
     }
     return sonando;
+}
+
+// The browser's own blit, on rectangles already clipped.
+EM_JS(int, blitDelNavegador,
+      (SDL_Surface* origen, const SDL_Rect* rectOrigen, SDL_Surface* destino, SDL_Rect* rectDestino), {
+    return SDL.blitSurface(origen, rectOrigen, destino, rectDestino, false);
+});
+
+int SDL_UpperBlit(SDL_Surface* origen, const SDL_Rect* rectOrigen, SDL_Surface* destino, SDL_Rect* rectDestino)
+{
+    // The source rectangle clipped to the source, then the destination's
+    // to the destination, each cut moving the other's corner along.
+    SDL_Rect o = rectOrigen != nullptr ? *rectOrigen : SDL_Rect{0, 0, origen->w, origen->h};
+    int x = rectDestino != nullptr ? rectDestino->x : 0;
+    int y = rectDestino != nullptr ? rectDestino->y : 0;
+    if (o.x < 0) {
+        x -= o.x;
+        o.w += o.x;
+        o.x = 0;
+    }
+    if (o.y < 0) {
+        y -= o.y;
+        o.h += o.y;
+        o.y = 0;
+    }
+    o.w = std::min(o.w, origen->w - o.x);
+    o.h = std::min(o.h, origen->h - o.y);
+    if (x < 0) {
+        o.x -= x;
+        o.w += x;
+        x = 0;
+    }
+    if (y < 0) {
+        o.y -= y;
+        o.h += y;
+        y = 0;
+    }
+    o.w = std::min(o.w, destino->w - x);
+    o.h = std::min(o.h, destino->h - y);
+    SDL_Rect d = {x, y, std::max(o.w, 0), std::max(o.h, 0)};
+    const int resultado = d.w > 0 && d.h > 0 ? blitDelNavegador(origen, &o, destino, &d) : 0;
+    if (rectDestino != nullptr) {
+        *rectDestino = d;
+    }
+    return resultado;
 }
 
 unsigned sleep(unsigned segundos)
