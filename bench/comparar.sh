@@ -60,17 +60,16 @@ for programa in ${PROGRAMAS:-tumbleon ${ANTES:+antes} suelo_sdl gav slimevolley}
 done
 
 tmp=$(mktemp -d)
-xvfb_pid=""
+source "$raiz/scripts/xvfb.sh"
 pid=""
 limpiar() {
     [[ -n $pid ]] && kill "$pid" 2>/dev/null || true
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+    parar_x
     rm -rf "$tmp"
 }
 trap limpiar EXIT
 mkdir -p "$tmp/casa"
 
-source "$raiz/bench/xvfb.sh"
 tecla() { xdotool keydown "$1"; sleep 0.2; xdotool keyup "$1"; }
 jiffies() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 cuadros() { od -An -tu8 -N8 "$tmp/cuadros" | tr -d ' '; }
@@ -130,15 +129,13 @@ medir() {
 
 echo "programa bits ronda cpu% cuadros/s ms_cpu/cuadro pico_MB pss_anon_MB ms_cpu_con_x/cuadro"
 for profundidad in $profundidades; do
-    arrancar_x "800x600x$profundidad"  # the widest of the programs
+    arrancar_x "800x600x$profundidad" "$tmp/xvfb.log"  # the widest of the programs
     for ronda in $(seq "$rondas"); do
         for programa in "${programas[@]}"; do
             medir "$programa" "$profundidad" "$ronda"
         done
     done
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=""
+    parar_x
 done
 
 # The table: the range over the rounds of every figure; memory above the

@@ -24,17 +24,16 @@ for programa in Xvfb xdotool /usr/bin/time; do
 done
 
 tmp=$(mktemp -d)
-xvfb_pid=""
+source "$raiz/scripts/xvfb.sh"
 tiempo_pid=""
 limpiar() {
     [[ -n $tiempo_pid ]] && kill "$tiempo_pid" 2>/dev/null || true
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+    parar_x
     rm -rf "$tmp"
 }
 trap limpiar EXIT
 
-source "$raiz/bench/xvfb.sh"
-arrancar_x "640x480x$profundidad"
+arrancar_x "640x480x$profundidad" "$tmp/xvfb.log"
 
 # jiffies PID: user + system time of the process, in clock ticks.
 jiffies() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }

@@ -9,11 +9,10 @@ build=${BUILD:-$raiz/build-perf}
 programa=$build/bench/umbral_presentar
 [[ -x $programa ]] || { echo "umbral: falta $programa (cmake --build $build --target umbral_presentar)" >&2; exit 1; }
 tmp=$(mktemp -d)
-xvfb_pid=""
-trap '[[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$tmp"' EXIT
-source "$raiz/bench/xvfb.sh"
+source "$raiz/scripts/xvfb.sh"
+trap 'parar_x; rm -rf "$tmp"' EXIT
 for profundidad in ${PROFUNDIDADES:-16 24}; do
-    arrancar_x "640x480x$profundidad"
+    arrancar_x "640x480x$profundidad" "$tmp/xvfb.log"
     XPID=$xvfb_pid "$programa" "$@"
-    kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null || true; xvfb_pid=""
+    parar_x
 done

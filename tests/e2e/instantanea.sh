@@ -23,11 +23,12 @@ for programa in Xvfb xdpyinfo xdotool import compare convert; do
 done
 
 trabajo=$(mktemp -d /tmp/tumbleon-instantanea-XXXXXX)
-xvfb_pid=""
+# A display of our own: arrancar_x, parar_x.
+source "$(dirname "$0")/../../scripts/xvfb.sh"
 juego_pid=""
 terminar() {
   [ -n "$juego_pid" ] && { kill -CONT "$juego_pid"; kill "$juego_pid"; } 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  parar_x
   wait 2>/dev/null
   if [ "${fallo:-0}" -eq 0 ]; then rm -rf "$trabajo"; else echo "kept for a look: $trabajo"; fi
 }
@@ -39,26 +40,7 @@ mkdir -p "$trabajo/juego"
 cp -r "$fuentes/ima" "$trabajo/juego/ima"
 cp "$ejecutable" "$trabajo/juego/tumbleon"
 
-# A display of our own (as tests/e2e/ventana.sh finds one).
-numero=""
-for ((n = 200 + RANDOM % 40; n < 300; n++)); do
-  [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 "640x480x$profundidad" -nolisten tcp -noreset >"$trabajo/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for ((i = 0; i < 50; i++)); do
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    if [ "$(tr -d ' ' 2>/dev/null <"/tmp/.X$n-lock")" = "$xvfb_pid" ] &&
-      xdpyinfo -display ":$n" >/dev/null 2>&1; then
-      numero=$n
-      break
-    fi
-    sleep 0.1
-  done
-  [ -n "$numero" ] && break
-  kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""
-done
-[ -n "$numero" ] || { echo "FAIL: Xvfb did not start"; cat "$trabajo/xvfb.log"; exit 1; }
-export DISPLAY=":$numero"
+arrancar_x "640x480x$profundidad" "$trabajo/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
 
 salida="$trabajo/salida.txt"
 superficie="$trabajo/superficie.bmp"

@@ -52,11 +52,12 @@ for programa in Xvfb xdpyinfo xdotool import compare convert; do
 done
 
 trabajo=$(mktemp -d /tmp/tumbleon-e2e-XXXXXX)
-xvfb_pid=""
+# A display of our own: arrancar_x, parar_x.
+source "$(dirname "$0")/../../scripts/xvfb.sh"
 juego_pid=""
 terminar() {
   [ -n "$juego_pid" ] && kill "$juego_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  parar_x
   wait 2>/dev/null
   if [ "${fallo:-0}" -eq 0 ]; then rm -rf "$trabajo"; else echo "kept for a look: $trabajo"; fi
 }
@@ -83,28 +84,7 @@ case $modo in
   musica-fifo) rm "$ima/musica.wav"; mkfifo "$ima/musica.wav" ;;
 esac
 
-# A display of our own. Runs go in parallel: take the first number whose
-# server starts, and move on when another run got there first.
-numero=""
-for ((n = 90 + RANDOM % 40; n < 200; n++)); do
-  [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp -noreset >"$trabajo/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for ((i = 0; i < 50; i++)); do
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    # Ours only when the display's lock names our server.
-    if [ "$(tr -d ' ' 2>/dev/null <"/tmp/.X$n-lock")" = "$xvfb_pid" ] &&
-      xdpyinfo -display ":$n" >/dev/null 2>&1; then
-      numero=$n
-      break
-    fi
-    sleep 0.1
-  done
-  [ -n "$numero" ] && break
-  kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""
-done
-[ -n "$numero" ] || { echo "FAIL: Xvfb did not start"; cat "$trabajo/xvfb.log"; exit 1; }
-export DISPLAY=":$numero"
+arrancar_x 640x480x24 "$trabajo/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
 
 # Replays go to the scratch folder, never to the home of whoever runs the tests.
 export XDG_DATA_HOME="$trabajo/datos"
