@@ -4,7 +4,15 @@
 # qemu-arm. Installs the cross compiler and the emulator when missing, and
 # makes the ARM sysroot once (kept in the build folder).
 #   scripts/arm.sh [ctest arguments...]     build folder: build-arm
+#   scripts/arm.sh --preparar               only install what is missing and
+#                                           make the sysroot (CI runs it in
+#                                           the background, during other work)
 set -euo pipefail
+preparar=0
+if [ "${1:-}" = --preparar ]; then
+  preparar=1
+  shift
+fi
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 # Absolute from here on (a relative one is taken from the caller's folder):
 # the sysroot's path goes to the compiler and the emulator, and the script
@@ -96,6 +104,8 @@ CONF
   echo "ARM sysroot: $n packages, $(du -sh "$sysroot" | cut -f1) in $sysroot"
   touch "$sysroot/.hecho"
 fi
+
+[ "$preparar" = 0 ] || exit 0
 
 # The desktop's match runner, which long matches of the ARM runner are
 # compared with (tests/mates/partida.sh): built in build/ as scripts/probar.sh

@@ -11,6 +11,8 @@
 #   web.sh --medir    as --probar, and measures: download sizes, load time,
 #                     frames per second and CPU share, the desktop game
 #                     under Xvfb beside it (see docs/web.md)
+#   web.sh --preparar only install what is missing for --probar (CI runs
+#                     it in the background, during other work)
 #   web.sh --publicar DIR
 #                     build, and write into DIR (new, empty or a previous
 #                     publication) exactly the files a static web host needs,
@@ -18,9 +20,9 @@
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 modo=${1:-servir}
-uso="usage: $0 [--probar | --medir | --publicar DIR]"
+uso="usage: $0 [--probar | --medir | --preparar | --publicar DIR]"
 case $modo in
-  servir | --probar | --medir) [ $# -le 1 ] || { echo "$uso" >&2; exit 2; } ;;
+  servir | --probar | --medir | --preparar) [ $# -le 1 ] || { echo "$uso" >&2; exit 2; } ;;
   --publicar) [ $# -eq 2 ] && [ -n "$2" ] || { echo "$uso" >&2; exit 2; } ;;
   *) echo "$uso" >&2; exit 2 ;;
 esac
@@ -81,6 +83,20 @@ command -v node >/dev/null || paquetes+=(nodejs)
 command -v npm >/dev/null || paquetes+=(npm)
 case $modo in servir | --publicar) ;; *) paquetes+=(chromium imagemagick) ;; esac
 "$raiz/scripts/dependencias.sh" "${paquetes[@]}"
+# The browser tests' npm packages (playwright-core), when missing or older
+# than the lock file.
+web="$raiz/tests/web"
+paquetes_npm() {
+  if [ ! -d "$web/node_modules/playwright-core" ] || [ "$web/package-lock.json" -nt "$web/node_modules" ]; then
+    # From the folder itself: npm takes a --prefix reached through a
+    # symbolic link for a package of its own.
+    (cd "$web" && npm ci --no-audit --no-fund)
+  fi
+}
+if [ "$modo" = --preparar ]; then
+  paquetes_npm
+  exit 0
+fi
 ajustes=()
 if [ "$modo" = --probar ] || [ "$modo" = --medir ]; then
   # The desktop's match runner, which the long matches in node are compared
@@ -120,12 +136,7 @@ rm -rf "$raiz/build-web/publicado"
 publicar "$raiz/build-web" "$raiz/build-web/publicado" >/dev/null
 
 # The page, served on a free port for the browser test.
-web="$raiz/tests/web"
-if [ ! -d "$web/node_modules/playwright-core" ] || [ "$web/package-lock.json" -nt "$web/node_modules" ]; then
-  # From the folder itself: npm takes a --prefix reached through a
-  # symbolic link for a package of its own.
-  (cd "$web" && npm ci --no-audit --no-fund)
-fi
+paquetes_npm
 registro=$(mktemp)
 (cd "$raiz/build-web" && exec python3 -u -m http.server 0 --bind 127.0.0.1 >"$registro" 2>&1) &
 servidor=$!
