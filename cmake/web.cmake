@@ -26,7 +26,7 @@ target_link_options(PkgConfig::SDL INTERFACE
 
 # The browser's stand-ins for what its SDL lacks; linked into every web
 # program with the library.
-add_library(tumbleon_web OBJECT ${TUMBLEON_WEB}/sdl_web.cpp ${TUMBLEON_WEB}/azar.cpp)
+add_library(tumbleon_web OBJECT ${TUMBLEON_WEB}/sdl_web.cpp)
 target_include_directories(tumbleon_web PRIVATE ${EMSCRIPTEN_SYSROOT}/include/SDL)
 target_link_libraries(PkgConfig::SDL INTERFACE $<TARGET_OBJECTS:tumbleon_web>)
 
