@@ -112,7 +112,6 @@ void BM_VueltaAtras30(benchmark::State& state)
     if (!empezar(&partida, state)) {
         return;
     }
-    ponerDosJugadores(1);
     Entrada entradas[PROFUNDIDAD];
     Guion uno, dos;
     iniciarGuion(&uno, 3);
@@ -132,7 +131,6 @@ void BM_VueltaAtras30(benchmark::State& state)
     }
     state.counters["tics_por_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * PROFUNDIDAD, benchmark::Counter::kIsRate);
-    ponerDosJugadores(0);
     terminarPartida(&partida);
 }
 BENCHMARK(BM_VueltaAtras30)->Iterations(ITERACIONES / 10);
