@@ -21,7 +21,7 @@ trap 'rm -rf "$tmp"' EXIT
 # contar BENCHMARK FUNCION: instructions inside FUNCION over the run.
 contar() {
     valgrind --tool=callgrind --callgrind-out-file="$tmp/cg" --collect-atstart=no --toggle-collect="$2" \
-        "$bench" --benchmark_filter="^$1\$" >/dev/null 2>"$tmp/err" || {
+        "$bench" --benchmark_filter="^$1/" >/dev/null 2>"$tmp/err" || {
         echo "instrucciones_red: falló $1:" >&2
         tail -5 "$tmp/err" >&2
         exit 1
@@ -32,7 +32,7 @@ contar() {
 iteraciones=20000  # red_bench.cpp: ITERACIONES
 guardar=$(contar BM_GuardarMundo 'guardarMundo(*')
 restaurar=$(contar BM_RestaurarMundo 'restaurarMundo(*')
-vuelta=$(contar BM_VueltaAtras30 'volverAtras30(*')
+vuelta=$(contar BM_VueltaAtras30 '*volverAtras30(*')
 tic=$(contar BM_VueltaAtras30 'moverMundo(*')
 awk -v g="$guardar" -v r="$restaurar" -v v="$vuelta" -v t="$tic" -v n="$iteraciones" 'BEGIN {
     printf "guardarMundo:             %8.0f instrucciones\n", g / n
