@@ -151,9 +151,11 @@ uint64_t huellaDeReglas(Juego* juego);
 
 // Starts a session on a loaded world (the clouds placed, nothing played:
 // both sides must start from the same world; the first fingerprint, after
-// tick 0, proves it). Queues the hello and, for the host, the match's seed
-// and options. 0 on success; 1 when the options are out of range (asiento,
-// retraso). Calls huellaDeReglas.
+// tick 0, proves it), once the relay has both players in the room: from
+// here, 10 s without a word from the other side end it. Queues the hello
+// and, for the host, the match's seed and options. 0 on success; 1 when the
+// options are out of range (asiento, retraso, ticsPartida). Calls
+// huellaDeReglas.
 int iniciarSesion(Sesion* sesion, Juego* juego, const OpcionesSesion& opciones, uint32_t ahoraMs);
 
 // One message from the other side, whole. Every field is checked, and what
