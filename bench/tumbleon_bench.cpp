@@ -1,5 +1,5 @@
 // Benchmarks of the game's hot paths, each next to its floor in the same run:
-//   - one logic tick                  vs  the schedule's input and the clouds' rand() alone
+//   - one logic tick                  vs  the schedule's input and the clouds' random draws alone
 //   - one frame (dibujarJuego)        vs  the same blits and SDL_Flip from a bare loop (SDL floor)
 //                                     vs  a plain copy of one screen, 640x480x2 bytes (memory floor)
 //   - loading the world               vs  reading and converting the same pictures with SDL alone
@@ -14,6 +14,7 @@
 #include "grafica/nube.h"
 #include "grafica/puntaje.h"
 #include "grafica/recursos.h"
+#include "juego/azar.h"
 #include "juego/bucle.h"
 #include "juego/juego.h"
 #include "pelota/pelota.h"
@@ -115,16 +116,18 @@ void BM_Tic(benchmark::State& state)
 BENCHMARK(BM_Tic);
 
 // What every tick does whatever the game: the schedule's four flags and the
-// six clouds' rand() draws.
+// six clouds' draws from the world's random sequence.
 void BM_TicSuelo(benchmark::State& state)
 {
     Guion guion;
     iniciarGuion(&guion, SEMILLA);
     Entrada entrada = {};
+    Azar azar = {};
+    sembrarAzar(&azar, SEMILLA);
     for (auto _ : state) {
         siguienteEntrada(&guion, entrada);
         for (int i = 0; i < NUM_NUBES; i++) {
-            benchmark::DoNotOptimize(rand());
+            benchmark::DoNotOptimize(tirarAzar(&azar));
         }
         benchmark::DoNotOptimize(entrada);
     }

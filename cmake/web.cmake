@@ -26,7 +26,7 @@ target_link_options(PkgConfig::SDL INTERFACE
 
 # The browser's stand-ins for what its SDL lacks; linked into every web
 # program with the library.
-add_library(tumbleon_web OBJECT ${TUMBLEON_WEB}/sdl_web.cpp ${TUMBLEON_WEB}/azar.cpp)
+add_library(tumbleon_web OBJECT ${TUMBLEON_WEB}/sdl_web.cpp)
 target_include_directories(tumbleon_web PRIVATE ${EMSCRIPTEN_SYSROOT}/include/SDL)
 target_link_libraries(PkgConfig::SDL INTERFACE $<TARGET_OBJECTS:tumbleon_web>)
 
@@ -88,7 +88,8 @@ function(tumbleon_web_programas)
   # machine's own compiler and C library write into mates_escritorio.bin.
   add_executable(tumbleon_tests_web
     ${CMAKE_SOURCE_DIR}/tests/test_grabacion.cpp ${CMAKE_SOURCE_DIR}/tests/test_repeticion.cpp
-    ${CMAKE_SOURCE_DIR}/tests/test_cuadro.cpp
+    ${CMAKE_SOURCE_DIR}/tests/test_cuadro.cpp ${CMAKE_SOURCE_DIR}/tests/test_azar.cpp
+    ${CMAKE_SOURCE_DIR}/tests/test_mundo.cpp
     ${CMAKE_SOURCE_DIR}/tests/ayuda.cpp ${TUMBLEON_WEB}/nodo.cpp
     ${CMAKE_SOURCE_DIR}/tests/mates/test_mates.cpp)
   target_link_libraries(tumbleon_tests_web PRIVATE tumbleon_core gtest gtest_main)
@@ -111,6 +112,11 @@ function(tumbleon_web_programas)
   set_tests_properties(repeticion_web PROPERTIES TIMEOUT 300)
   add_test(NAME mates_web COMMAND node $<TARGET_FILE:tumbleon_tests_web> --gtest_filter=MatesComoEnElEscritorio.*)
   set_tests_properties(mates_web PROPERTIES TIMEOUT 300)
+  # The game's random sequence as the desktop C library draws it, and the
+  # world saved, played ahead, restored and played again tick for tick as
+  # on the desktop.
+  add_test(NAME mundo_web COMMAND node $<TARGET_FILE:tumbleon_tests_web> --gtest_filter=Azar.*:Mundo*:Partidas/*)
+  set_tests_properties(mundo_web PROPERTIES TIMEOUT 300)
   # The page draws only what changed: every frame of the recorded minute
   # drawn so by the browser's SDL holds the pixels of a whole repaint.
   add_test(NAME cuadro_web COMMAND node $<TARGET_FILE:tumbleon_tests_web> --gtest_filter=Profundidades/CuadroParcial.*)

@@ -1,6 +1,8 @@
-// Writes the corpus of tests/corpus/corpus.h as files: DIR/bmp/NAME.bmp and
-// DIR/wav/NAME.wav and DIR/rep/NAME.rep, good and damaged. The seeds of the fuzz target.
+// Writes the corpus of tests/corpus/corpus.h and tests/corpus/mensajes.h as
+// files: DIR/bmp/NAME.bmp, DIR/wav/NAME.wav, DIR/rep/NAME.rep and
+// DIR/msg/NAME.msg, good and damaged. The seeds of the fuzz target.
 #include "corpus/corpus.h"
+#include "corpus/mensajes.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -27,6 +29,7 @@ int main(int argc, char** argv)
     escribir("bmp", corpus::casosBmp());
     escribir("wav", corpus::casosWav());
     escribir("rep", corpus::casosRepeticion());
+    escribir("msg", corpus::casosMensaje());
     printf("%d archivos en %s\n", escritos, raiz.c_str());
     return 0;
 }

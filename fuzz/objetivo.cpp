@@ -5,18 +5,24 @@
 // passes cabeceraWavValida as streamed music, as cargarMusica does. Every input goes through both checks,
 // and through the replay reader: whatever it takes is walked through tick by
 // tick (up to a limit: a valid replay may hold a week of ticks) with its
-// events, as playback does.
+// events, as playback does. Where online play is built, through the
+// protocol's decoder too: whatever it takes is written back to the same
+// bytes (a hello of another version, whose rest is not read, aside).
 //
 // Built with libFuzzer (-DTUMBLEON_FUZZ=ON, clang) it is `tumbleon_fuzz`;
 // with principal.cpp it is `tumbleon_fuzz_corpus`, a plain program that
 // runs files through it (any compiler).
 #include "grafica/validar.h"
 #include "juego/repeticion.h"
+#ifndef TUMBLEON_GP2X
+#include "red/protocolo.h"
+#endif
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -67,6 +73,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano)
     } else if (error.empty()) {
         abort();  // refused without saying why
     }
+#ifndef TUMBLEON_GP2X
+    Mensaje mensaje;
+    error.clear();
+    if (leerMensaje(datos, tamano, &mensaje, &error) == 0) {
+        if (mensaje.tipo != MENSAJE_HOLA || mensaje.version == PROTOCOLO_VERSION) {
+            std::vector<uint8_t> escrito;
+            escribirMensaje(mensaje, &escrito);
+            if (escrito.size() != tamano || memcmp(escrito.data(), datos, tamano) != 0) {
+                abort();  // taken, but not what it says
+            }
+        }
+    } else if (error.empty()) {
+        abort();
+    }
+#endif
     const int n = static_cast<int>(tamano);
     if (bmpValido(datos, tamano)) {
         SDL_Surface* imagen = SDL_LoadBMP_RW(SDL_RWFromConstMem(datos, n), 1);

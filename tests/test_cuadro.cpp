@@ -212,7 +212,6 @@ protected:
         Cuadros c;
         Juego juego = {};
         juego.pantalla = pantalla;
-        srand(1);
         {
             CapturaSalida silencio;
             if (crearFondo(&juego) != 0 || crearObjetos(&juego) != 0) {
@@ -222,7 +221,7 @@ protected:
         }
         ensuciarVentana();
         cuadroPelota = 0.0f;
-        srand(SEMILLA_NUBES);
+        sembrarAzar(&juego.azar, SEMILLA_NUBES);
         Guion guion;
         iniciarGuion(&guion, SEMILLA_JUGADOR);
         Bucle bucle;

@@ -58,13 +58,12 @@ TEST_F(Grabacion, LaPartidaSeJuegaIgualQueLaGrabada)
     juego.pantalla = pantalla;
     // As in the game: the clouds take their places from the generator's
     // default sequence, and play follows a seed given after loading.
-    srand(1);
     {
         CapturaSalida silencio;
         ASSERT_EQ(crearFondo(&juego), 0);
         ASSERT_EQ(crearObjetos(&juego), 0);
     }
-    srand(SEMILLA_NUBES);
+    sembrarAzar(&juego.azar, SEMILLA_NUBES);
     Guion guion;
     iniciarGuion(&guion, SEMILLA_JUGADOR);
     std::vector<std::string> lineas;
@@ -143,7 +142,6 @@ Minuto dibujarMinuto(SDL_Surface* pantalla, bool soloClave)
     Minuto m;
     Juego juego = {};
     juego.pantalla = pantalla;
-    srand(1);
     {
         CapturaSalida silencio;
         if (crearFondo(&juego) != 0 || crearObjetos(&juego) != 0) {
@@ -168,7 +166,7 @@ Minuto dibujarMinuto(SDL_Surface* pantalla, bool soloClave)
         }
     }
     cuadroPelota = 0.0f;  // as at program start
-    srand(SEMILLA_NUBES);
+    sembrarAzar(&juego.azar, SEMILLA_NUBES);
     Guion guion;
     iniciarGuion(&guion, SEMILLA_JUGADOR);
     for (int tic = 1; tic <= TICS; tic++) {

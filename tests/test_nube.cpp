@@ -3,8 +3,7 @@
 
 #include "grafica/dirty.h"
 #include "grafica/nube.h"
-
-#include <cstdlib>
+#include "juego/azar.h"
 
 namespace {
 
@@ -22,69 +21,71 @@ protected:
     static unsigned semillaConPrimeraTirada(int paridad)
     {
         for (unsigned s = 1;; s++) {
-            srand(s);
-            if (rand() % 2 == paridad) {
+            Azar a = {};
+            sembrarAzar(&a, s);
+            if (tirarAzar(&a) % 2 == paridad) {
                 return s;
             }
         }
     }
     Nube* nube = nullptr;
+    Azar azar = {};
 };
 
 TEST_F(Nubes, SeCreaConTresTiradasEnOrdenXFormaAltura)
 {
-    srand(42);
-    const int a = rand(), b = rand(), c = rand(), siguiente = rand();
-    srand(42);
+    sembrarAzar(&azar, 42);
+    const int a = tirarAzar(&azar), b = tirarAzar(&azar), c = tirarAzar(&azar), siguiente = tirarAzar(&azar);
+    sembrarAzar(&azar, 42);
     CapturaSalida salida;
-    ASSERT_EQ(crearNube(&nube), 0);
+    ASSERT_EQ(crearNube(&nube, &azar), 0);
     EXPECT_EQ(salida.terminar(), "+ cargando: ima/nube.bmp\n");
     EXPECT_EQ(nube->x, a % 640);
     EXPECT_EQ(nube->cuadro, b % 10);
     EXPECT_EQ(nube->y, c % 300);
     EXPECT_EQ(nube->xInicio, -60);
     EXPECT_EQ(nube->xLimite, 700);
-    EXPECT_EQ(rand(), siguiente);  // exactly three draws taken
+    EXPECT_EQ(tirarAzar(&azar), siguiente);  // exactly three draws taken
 }
 
 TEST_F(Nubes, SinImagenNoHayNubeNiMasMensaje)
 {
     carpeta->borrar("ima/nube.bmp");
     CapturaSalida salida;
-    EXPECT_EQ(crearNube(&nube), 1);
+    EXPECT_EQ(crearNube(&nube, &azar), 1);
     EXPECT_EQ(salida.terminar(), "No se puede cargar: 'ima/nube.bmp'\n");
     EXPECT_EQ(nube, nullptr);
 }
 
 TEST_F(Nubes, En700UnaTiradaImparLaDevuelveALaIzquierdaConLaSiguienteForma)
 {
-    ASSERT_EQ((CapturaSalida(), crearNube(&nube)), 0);
+    ASSERT_EQ((CapturaSalida(), crearNube(&nube, &azar)), 0);
     const unsigned semilla = semillaConPrimeraTirada(1);
-    srand(semilla);
-    rand();
-    const int altura = rand() % 300;
+    sembrarAzar(&azar, semilla);
+    tirarAzar(&azar);
+    const int altura = tirarAzar(&azar) % 300;
     nube->x = 700;
     nube->cuadro = 9;
-    srand(semilla);
-    actualizarNube(nube);
+    sembrarAzar(&azar, semilla);
+    actualizarNube(nube, &azar);
     EXPECT_EQ(nube->x, -60);
     EXPECT_EQ(nube->cuadro, 0);
     EXPECT_EQ(nube->y, altura);
 
     nube->x = 700;
-    srand(semillaConPrimeraTirada(0));
-    actualizarNube(nube);  // an even draw: no step, no wrap
+    sembrarAzar(&azar, semillaConPrimeraTirada(0));
+    actualizarNube(nube, &azar);  // an even draw: no step, no wrap
     EXPECT_EQ(nube->x, 700);
 }
 
 TEST_F(Nubes, SiempreDentroDeSusLimites)
 {
-    ASSERT_EQ((CapturaSalida(), crearNube(&nube)), 0);
-    srand(7);
+    ASSERT_EQ((CapturaSalida(), crearNube(&nube, &azar)), 0);
+    sembrarAzar(&azar, 7);
     int vueltas = 0;
     for (int tic = 0; tic < 200000; tic++) {
         const int antes = nube->x;
-        actualizarNube(nube);
+        actualizarNube(nube, &azar);
         ASSERT_GE(nube->x, -60);
         ASSERT_LE(nube->x, 700);
         ASSERT_GE(nube->y, 0);
@@ -106,7 +107,7 @@ class NubesDibujo : public Nubes, public ::testing::WithParamInterface<CasoDibuj
 // The fixture's cloud frames are 100 x 60.
 TEST_P(NubesDibujo, SeRegistraSoloLoVisible)
 {
-    ASSERT_EQ((CapturaSalida(), crearNube(&nube)), 0);
+    ASSERT_EQ((CapturaSalida(), crearNube(&nube, &azar)), 0);
     const CasoDibujo& c = GetParam();
     nube->x = c.x;
     nube->y = c.y;

@@ -298,13 +298,12 @@ TEST_F(RepeticionDelJuego, SeRepiteConTodasSusHuellasIguales)
     ASSERT_EQ(r.completa, 1);
     Juego juego = {};
     juego.pantalla = pantalla;
-    srand(1);
     {
         CapturaSalida silencio;
         ASSERT_EQ(crearFondo(&juego), 0);
         ASSERT_EQ(crearObjetos(&juego), 0);
     }
-    srand(r.semilla);
+    sembrarAzar(&juego.azar, r.semilla);
     ponerDosJugadores(r.dosJugadores);
     juego.nivel = r.nivel;
     Reproduccion p;
@@ -346,13 +345,12 @@ TEST_F(RepeticionDelJuego, CambiarDeJugadoresAcabaLaRepeticionEntera)
 {
     Juego juego = {};
     juego.pantalla = pantalla;
-    srand(1);
     {
         CapturaSalida silencio;
         ASSERT_EQ(crearFondo(&juego), 0);
         ASSERT_EQ(crearObjetos(&juego), 0);
     }
-    srand(5);
+    sembrarAzar(&juego.azar, 5);
     char plantilla[] = "/tmp/tumbleon-cambio-XXXXXX";
     close(mkstemp(plantilla));
     juego.grabacion = crearGrabacion(fopen(plantilla, "wb"), 5, 0, NIVEL_NORMAL, 1781600000);

@@ -2,22 +2,23 @@
 
 #include "grafica/dirty.h"
 #include "grafica/recursos.h"
+#include "juego/azar.h"
 #include "juego/cancha.h"
 
 #include <cstdlib>
 
-int crearNube(Nube** nube)
+int crearNube(Nube** nube, Azar* azar)
 {
     auto* nueva = static_cast<Nube*>(malloc(sizeof(Nube)));
     if (nueva == nullptr) {
         return 1;
     }
-    nueva->x = rand() % PANTALLA_ANCHO;
+    nueva->x = tirarAzar(azar) % PANTALLA_ANCHO;
     nueva->xInicio = -60;
     nueva->xLimite = 700;
-    nueva->cuadro = rand() % 10;
+    nueva->cuadro = tirarAzar(azar) % 10;
     nueva->imagen = cargarTira("ima/nube.bmp", 10);
-    nueva->y = rand() % 300;
+    nueva->y = tirarAzar(azar) % 300;
     if (nueva->imagen == nullptr) {
         free(nueva);
         return 1;
@@ -26,13 +27,13 @@ int crearNube(Nube** nube)
     return 0;
 }
 
-void actualizarNube(Nube* nube)
+void actualizarNube(Nube* nube, Azar* azar)
 {
-    if (rand() % 2 == 1) {
+    if (tirarAzar(azar) % 2 == 1) {
         nube->x++;
     }
     if (nube->x > nube->xLimite) {
-        nube->y = rand() % 300;
+        nube->y = tirarAzar(azar) % 300;
         nube->cuadro++;
         if (nube->cuadro > 9) {
             nube->cuadro = 0;

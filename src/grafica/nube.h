@@ -5,10 +5,11 @@
 
 #include <SDL.h>
 
+#include "juego/cancha.h"
+
+struct Azar;
 struct DirtyRectangles;
 struct Tira;
-
-constexpr int NUM_NUBES = 6;
 
 struct Nube {
     Tira* imagen;         // "ima/nube.bmp": 10 cloud shapes, magenta transparent
@@ -19,13 +20,15 @@ struct Nube {
     int xLimite;          // x beyond which it leaves the screen: 700
 };
 
-// Creates one cloud into *nube, drawing x, shape and height from rand() in
-// that order. 0 on success, 1 on failure (only the loader's message).
-int crearNube(Nube** nube);
+// Creates one cloud into *nube, drawing x, shape and height from the
+// world's random sequence in that order. 0 on success, 1 on failure (only
+// the loader's message).
+int crearNube(Nube** nube, Azar* azar);
 
-// One logic tick: one rand() draw, a step right when it is odd; past 700 the
-// cloud restarts at -60 with a new height (one more draw) and the next shape.
-void actualizarNube(Nube* nube);
+// One logic tick: one draw from the world's random sequence, a step right
+// when it is odd; past 700 the cloud restarts at -60 with a new height (one
+// more draw) and the next shape.
+void actualizarNube(Nube* nube, Azar* azar);
 
 // Draws the cloud with its frame's corner at (x - 43, y - 107), recording the
 // drawn area.

@@ -42,4 +42,7 @@ constexpr int ALTO_REFERENCIA = 107;
 constexpr int LIMITE_IZQUIERDO = -20;
 constexpr int LIMITE_DERECHO = PANTALLA_ANCHO + 20;   // 660
 
+// The clouds drifting across the sky.
+constexpr int NUM_NUBES = 6;
+
 #endif

@@ -112,7 +112,7 @@ int crearObjetos(Juego* juego)
         return 1;
     }
     for (Nube*& nube : juego->nubes) {
-        if (crearNube(&nube) != 0) {
+        if (crearNube(&nube, &juego->azar) != 0) {
             return 1;
         }
     }
@@ -164,40 +164,7 @@ void liberarJuego(Juego* juego)
 
 uint64_t huellaDelMundo(const Juego* j)
 {
-    uint64_t h = 1469598103934665603ull;
-    auto mezclar = [&h](uint32_t v) { h = (h ^ v) * 0x100000001b3ull; };
-    auto mezclarFloat = [&mezclar](float f) {
-        uint32_t u;
-        memcpy(&u, &f, sizeof u);
-        mezclar(u);
-    };
-    const Pelota& b = *j->pelota;
-    mezclar(static_cast<uint32_t>(b.estado));
-    for (float f : {b.x, b.y, b.vx, b.vy, b.angulo, b.velocidad, b.giro}) {
-        mezclarFloat(f);
-    }
-    mezclar(static_cast<uint32_t>(b.tiempo));
-    for (const Personaje* p : {j->personaje1, j->personaje2}) {
-        for (int v : {p->estado, p->x, p->y, p->cuadro, p->pose}) {
-            mezclar(static_cast<uint32_t>(v));
-        }
-    }
-    mezclar(static_cast<uint32_t>(j->puntaje->puntos1));
-    mezclar(static_cast<uint32_t>(j->puntaje->puntos2));
-    for (const Nube* n : j->nubes) {
-        mezclar(static_cast<uint32_t>(n->x));
-    }
-    // The opponent's level and memory; at the normal level it keeps none, and
-    // the fingerprint is the one the normal opponent always had.
-    if (j->nivel != NIVEL_NORMAL) {
-        mezclar(static_cast<uint32_t>(j->nivel));
-        const MemoriaOrdenador& m = j->memoria;
-        for (int i = 0; i < RETRASO_FACIL; i++) {
-            mezclarFloat(m.x[i]);
-            mezclarFloat(m.y[i]);
-        }
-        mezclar(static_cast<uint32_t>(m.siguiente));
-        mezclar(static_cast<uint32_t>(m.empezada));
-    }
-    return h;
+    Mundo mundo;
+    guardarMundo(j, &mundo);
+    return huellaDeMundo(&mundo);
 }

@@ -7,7 +7,9 @@
 #include <SDL_mixer.h>
 
 #include "grafica/nube.h"
+#include "juego/azar.h"
 #include "juego/cancha.h"
+#include "juego/mundo.h"
 
 #include <cstdint>
 
@@ -16,17 +18,6 @@ struct Grabacion;
 struct Pelota;
 struct Personaje;
 struct Puntaje;
-
-// What the computer opponent remembers from one tick to the next: at the easy
-// level, where the ball was over the last RETRASO_FACIL ticks (oldest at
-// `siguiente`). All zero in a new world: nothing seen yet.
-constexpr int RETRASO_FACIL = 40;  // ticks the easy opponent's view of the ball lags
-struct MemoriaOrdenador {
-    float x[RETRASO_FACIL];  // the ball's centre, pixels
-    float y[RETRASO_FACIL];
-    int siguiente;           // the slot of the oldest position, overwritten next
-    int empezada;            // 0 until the first position is taken, then 1
-};
 
 struct Juego {
     Pelota* pelota;
@@ -46,6 +37,9 @@ struct Juego {
     int nivel;              // the computer opponent's level (NIVEL_*, personaje/controles.h)
     Grabacion* grabacion;   // the replay being recorded (juego/repeticion.h); none when not recording
     MemoriaOrdenador memoria; // the opponent's, kept by decidirOrdenador
+    Azar azar;              // the random sequence the clouds draw from; never seeded in a zeroed
+                            // world, which draws the default sequence (the clouds' places while loading)
+    uint32_t tics;          // logic ticks the world has run (avanzarMundo)
 };
 
 // Audio settings (the screen's are in cancha.h).
@@ -83,7 +77,9 @@ int cargarJuego(Juego* juego);
 int crearFondo(Juego* juego);
 
 // Creates ball, frame list, character 1, character 2, scoreboard and the six
-// clouds, in that order; 1 at the first that fails.
+// clouds, in that order; 1 at the first that fails. The clouds take their
+// places from the world's random sequence (juego->azar) as it stands: the
+// default one in a zeroed world, which the game and its replays use.
 int crearObjetos(Juego* juego);
 
 // Releases everything the world holds, in this order: ball, character 1,
@@ -96,9 +92,10 @@ void liberarJuego(Juego* juego);
 
 // A fingerprint of the world: the ball's state with its floats as exact
 // bits, both characters, the points and the clouds (FNV-1a over 32-bit
-// words). Two builds that play the same ticks give the same value only if
-// they agree to the last bit. Used by the replays (written every 1,000 ticks
-// and at the end), the match runner's report and the tests.
+// words; huellaDeMundo of the world saved). Two builds that play the same
+// ticks give the same value only if they agree to the last bit. Used by the
+// replays (written every 1,000 ticks and at the end), the match runner's
+// report, the online session and the tests.
 uint64_t huellaDelMundo(const Juego* juego);
 
 #endif

@@ -167,7 +167,7 @@ int ejecutarJuego()
     if (opciones.repetir != nullptr) {
         // As the match was: the clouds placed from the default sequence
         // while loading, then its own seed and settings.
-        srand(repeticion.semilla);
+        sembrarAzar(&juego.azar, repeticion.semilla);
         ponerDosJugadores(repeticion.dosJugadores);
         juego.nivel = repeticion.nivel;
         estado = reproducirPartida(&juego, &repeticion);
@@ -178,7 +178,7 @@ int ejecutarJuego()
         // The clouds were placed before this, from the generator's default
         // sequence: they start in the same places at every run.
         const auto semilla = static_cast<unsigned>(time(nullptr));
-        srand(semilla);
+        sembrarAzar(&juego.azar, semilla);
 #ifndef TUMBLEON_GP2X
         if (jugar && !opciones.sinGrabar) {
             juego.grabacion = empezarGrabacion(semilla, dosJugadores(), juego.nivel);

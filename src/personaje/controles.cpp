@@ -207,12 +207,26 @@ void avanzarMundo(Juego* juego, Entrada entrada)
     if (!dosJugadores()) {
         decidirOrdenador(juego, entrada);
     }
+    moverMundo(juego, entrada);
+    sonarEfectos(sonidosDelTic(juego));
+}
+
+void moverMundo(Juego* juego, const Entrada entrada)
+{
+    juego->personaje1->sonidos = 0;
+    juego->personaje2->sonidos = 0;
     for (Nube* nube : juego->nubes) {
-        actualizarNube(nube);
+        actualizarNube(nube, &juego->azar);
     }
     actualizarPersonaje(juego->personaje1, entrada);
     actualizarPersonaje(juego->personaje2, entrada);
     actualizarPelota(juego->pelota, juego->personaje1, juego->personaje2, juego->puntaje);
+    juego->tics++;
+}
+
+int sonidosDelTic(const Juego* juego)
+{
+    return juego->personaje1->sonidos | (juego->personaje2->sonidos << SONIDOS_POR_PERSONAJE);
 }
 
 void decidirOrdenador(Juego* juego, Entrada entrada)

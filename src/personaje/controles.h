@@ -45,9 +45,19 @@ void actualizarJuego(Juego* juego);
 void avanzarJuego(Juego* juego, Entrada entrada);
 
 // The tick with every player's flags already in entrada (0 to 3, and 4 to 7
-// with two players): the opponent when there is one, clouds, characters and
-// ball. Reads no key and no pad: replays are played back through it.
+// with two players): the opponent when there is one, then moverMundo, then
+// the tick's sounds played. Reads no key and no pad: replays are played
+// back through it.
 void avanzarMundo(Juego* juego, Entrada entrada);
+
+// The tick itself with both characters' flags as given, whatever the
+// number of players: clouds, characters, ball, the tick counted. Its sounds
+// are marked, not played (sonidosDelTic). The online session plays its
+// ticks, and plays them again after going back, through it.
+void moverMundo(Juego* juego, const Entrada entrada);
+
+// The sounds the last tick made, as a world's mask (personaje.h).
+int sonidosDelTic(const Juego* juego);
 
 // The computer opponent: sets flags 4 to 7 from the ball and character 2's
 // x, by the world's level (juego->nivel). Normal reads the ball's centre and

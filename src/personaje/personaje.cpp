@@ -64,6 +64,7 @@ int crearPersonaje(Personaje** personaje, int numero)
     p->estado = PERSONAJE_PARADO;
     p->fase = 0;
     p->espera = ESPERA_ANIMACION;
+    p->sonidos = 0;
     if (crearBang(&p->bang) != 0) {
         printf("No se puede crear el bang %d\n", numero);
         // The record is not handed to anybody: release what it holds.
@@ -133,7 +134,7 @@ void cambiarEstadoPersonaje(Personaje* personaje, int estado)
     personaje->estado = estado;
     personaje->fase = 0;
     if (estado == PERSONAJE_SALTO) {
-        Mix_PlayChannelTimed(-1, sonidoSalto, 0, -1);
+        personaje->sonidos |= SONIDO_SALTO;
         personaje->velocidadY = VELOCIDAD_SALTO;
     }
 }
@@ -242,7 +243,7 @@ void tocarPelota(Personaje* personaje, int xPelota)
         personaje->pose = POSE_ARRIBA;
     }
     if (personaje->estado == PERSONAJE_GOLPE) {
-        Mix_PlayChannelTimed(-1, sonidoGolpe, 0, -1);
+        personaje->sonidos |= SONIDO_GOLPE;
         Bang* bang = personaje->bang;
         bang->x = mitadIzquierda ? xPelota - MEDIO_ANCHO : xPelota;
         bang->y = personaje->y - ALTO_REFERENCIA;
@@ -250,4 +251,18 @@ void tocarPelota(Personaje* personaje, int xPelota)
         personaje->pose = POSE_GOLPE;
     }
     personaje->tiempoPose = TIEMPO_POSE;
+}
+
+void sonarEfectos(int sonidos)
+{
+    // Each character's own, as each made them: two jumps in one tick are two sounds.
+    for (int personaje = 0; personaje < 2; personaje++) {
+        const int suyos = sonidos >> (personaje * SONIDOS_POR_PERSONAJE);
+        if ((suyos & SONIDO_SALTO) != 0) {
+            Mix_PlayChannelTimed(-1, sonidoSalto, 0, -1);
+        }
+        if ((suyos & SONIDO_GOLPE) != 0) {
+            Mix_PlayChannelTimed(-1, sonidoGolpe, 0, -1);
+        }
+    }
 }

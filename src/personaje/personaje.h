@@ -50,6 +50,16 @@ using Entrada = unsigned char[NUM_ENTRADAS];
 extern Mix_Chunk* sonidoSalto;  // "ima/jump.wav"
 extern Mix_Chunk* sonidoGolpe;  // "ima/hit.wav"
 
+// The sounds a character makes, as bits: a tick marks them in the character
+// (Personaje::sonidos) and the world's tick plays them at its end
+// (avanzarMundo), or the online session decides which to play (a tick
+// played again after going back must not sound twice). In the world's mask
+// (sonidosDelTic, controles.h) character 1's are bits 0 and 1, character 2's
+// the same shifted by SONIDOS_POR_PERSONAJE.
+constexpr int SONIDO_SALTO = 1;
+constexpr int SONIDO_GOLPE = 2;
+constexpr int SONIDOS_POR_PERSONAJE = 2;
+
 struct Personaje {
     Tira* imagen;          // strip of 10 frames
     int entradaDerecha;    // index in the tick's input of the move-right flag
@@ -68,6 +78,7 @@ struct Personaje {
     int tiempoPose;        // ticks left before pose is cleared
     int pose;              // SIN_POSE or POSE_*; overrides the animation frame
     Bang* bang;            // this character's hit effect
+    int sonidos;           // SONIDO_* made in the running tick; cleared as the world's tick starts
 };
 
 // Creates character 1 (numero 1: left, pad flags 0-3) or character 2 (any
@@ -87,7 +98,7 @@ void animarPersonaje(Personaje* personaje);
 void dibujarPersonaje(Personaje* personaje, DirtyRectangles* lista, SDL_Surface* pantalla);
 
 // The only way a state changes: restarts the animation row; entering the
-// jump plays the jump sound and sets the take-off speed.
+// jump marks the jump sound and sets the take-off speed.
 void cambiarEstadoPersonaje(Personaje* personaje, int estado);
 
 // One sideways step of dx (+-3 on the ground, +-2 in the air); the limit is
@@ -98,8 +109,13 @@ void moverPersonaje(Personaje* personaje, int dx);
 void actualizarPersonaje(Personaje* personaje, const Entrada entrada);
 
 // The character's reaction to a touch of the ball, whose x (truncated) is
-// xPelota: a contact pose for 20 ticks and, when striking, the hit sound and
-// the hit effect at the ball. Called by the ball's rebound.
+// xPelota: a contact pose for 20 ticks and, when striking, the hit sound
+// (marked) and the hit effect at the ball. Called by the ball's rebound.
 void tocarPelota(Personaje* personaje, int xPelota);
+
+// Plays the sounds of a world's mask (SONIDO_* of character 1, and of
+// character 2 shifted by SONIDOS_POR_PERSONAJE), each once. Called at the
+// end of the world's tick and by whatever plays an online session's sounds.
+void sonarEfectos(int sonidos);
 
 #endif

@@ -54,9 +54,9 @@ int iniciarPartida(Partida* partida, const OpcionesPartida& opciones)
         terminarPartida(partida);
         return 1;
     }
-    // The clouds draw their places from rand() while they are created: the
-    // same seed gives the same frames too.
-    srand(opciones.comoElJuego ? 1 : opciones.semilla);
+    // The clouds draw their places from the world's random sequence while
+    // they are created: the same seed gives the same frames too.
+    sembrarAzar(&juego.azar, opciones.comoElJuego ? AZAR_SEMILLA_INICIAL : opciones.semilla);
     if (crearFondo(&juego) != 0 || crearObjetos(&juego) != 0) {
         fprintf(stderr, "partida: no se puede cargar el mundo desde '%s'\n",
                 opciones.carpeta != nullptr ? opciones.carpeta : ".");
@@ -67,7 +67,7 @@ int iniciarPartida(Partida* partida, const OpcionesPartida& opciones)
     juego.puntaje->sets2 = 0;
     juego.nivel = opciones.nivel;
     if (opciones.comoElJuego) {
-        srand(opciones.semilla);
+        sembrarAzar(&juego.azar, opciones.semilla);
     }
     iniciarGuion(&partida->guion, opciones.semilla);
     return 0;

@@ -14,10 +14,10 @@
 
 struct OpcionesPartida {
     const char* carpeta = nullptr;  // game folder holding ima/; nullptr: the current one
-    uint32_t semilla = 1;           // seed of character 1's schedule and of rand()
+    uint32_t semilla = 1;           // seed of character 1's schedule and of the world's random sequence
     bool dibujar = false;           // draw a frame (dibujarJuego) after every tick
     bool sonido = false;            // open the (dummy) audio device, so the sounds load and play
-    bool comoElJuego = false;       // seed rand() as the game does: the clouds from the default
+    bool comoElJuego = false;       // seed the world as the game does: the clouds from the default
                                     // sequence (seed 1), the seed given after loading (replays)
     int nivel = 0;                  // the computer opponent's level on the right (NIVEL_*)
     bool espejo = false;            // character 1 played by the normal opponent seen from the left, not the schedule
