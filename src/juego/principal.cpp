@@ -193,6 +193,9 @@ int ejecutarJuego()
             }
             juego.grabacion = nullptr;
         }
+#ifndef TUMBLEON_GP2X
+        podarRepeticiones();
+#endif
     }
     mostrarFinal(&juego);
     SDL_Quit();

@@ -4,6 +4,7 @@
 
 #include "juego/juego.h"
 #include "personaje/controles.h"
+#include "plataforma/plataforma.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -333,15 +334,8 @@ void ajustesPorDefecto(Ajustes* a)
 
 std::string rutaAjustes()
 {
-    const char* xdg = getenv("XDG_CONFIG_HOME");
-    if (xdg != nullptr && xdg[0] == '/') {
-        return std::string(xdg) + "/tumbleon/tumbleon.conf";
-    }
-    const char* casa = getenv("HOME");
-    if (casa != nullptr && casa[0] != '\0') {
-        return std::string(casa) + "/.config/tumbleon/tumbleon.conf";
-    }
-    return "";
+    const std::string carpeta = carpetaXdg("XDG_CONFIG_HOME", ".config");
+    return carpeta.empty() ? "" : carpeta + "/tumbleon/tumbleon.conf";
 }
 
 int leerAjustes(Ajustes* a, const char* ruta)

@@ -3,7 +3,7 @@
 // for each of the two players the keys and the game-pad controls of the four
 // actions. They live in one plain-text file of `name = value` lines and `#`
 // comments, $XDG_CONFIG_HOME/tumbleon/tumbleon.conf (~/.config/... when the
-// variable is unset or empty):
+// variable is unset or not an absolute path):
 //
 //   volumen_musica = 32               0 to 128
 //   pantalla_completa = no            si | no
@@ -82,8 +82,9 @@ constexpr long TAMANO_MAXIMO_AJUSTES = 64 * 1024;  // bytes
 // volume is the game's starting one, a window, the normal level, no file.
 void ajustesPorDefecto(Ajustes* ajustes);
 
-// The file's path from the environment: $XDG_CONFIG_HOME/tumbleon/tumbleon.conf,
-// else $HOME/.config/tumbleon/tumbleon.conf; empty when neither is set.
+// The file's path from the environment (carpetaXdg): $XDG_CONFIG_HOME/tumbleon/tumbleon.conf,
+// else $HOME/.config/tumbleon/tumbleon.conf; empty when neither is an
+// absolute path.
 std::string rutaAjustes();
 
 // Reads the file at `ruta` into `ajustes` (which starts from the defaults).
