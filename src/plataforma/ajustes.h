@@ -95,7 +95,9 @@ std::string rutaAjustes();
 // setting keeps its default), a key given to two actions or one of the
 // game's own keys (all keys of both players keep their defaults), binary
 // data or more than TAMANO_MAXIMO_AJUSTES bytes, a folder, anything that
-// cannot be read (all defaults). Returns the number of problems. Called at
+// cannot be read (all defaults). A name that is no setting of the game is
+// no problem: its line is kept, and all such names are said once, in one
+// line. Returns the number of problems. Called at
 // start by the entry (cargarAjustes) and by the tests.
 int leerAjustes(Ajustes* ajustes, const char* ruta);
 
