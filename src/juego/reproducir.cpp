@@ -94,8 +94,8 @@ struct Guardada {
 // Looks at one entry of the replay folder. False when it is not a replay the
 // game recorded, which the rotation leaves alone: not a regular file (a
 // link is not followed, a folder or a pipe not opened), a header that is not
-// a replay's, or a file that a game is recording now (it holds a lock on it,
-// crearGrabacion's caller below).
+// a replay's, or a file that a game is recording now (empezarGrabacion
+// holds a lock on it while it is open).
 bool mirarGuardada(const std::string& ruta, Guardada* g)
 {
     struct stat enlace {};

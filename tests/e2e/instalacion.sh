@@ -100,6 +100,13 @@ for archivo in mias/vacia.rep ./mias/vacia.rep "$trabajo/vacia/honda/mias/vacia.
   [ "$estado" -eq 1 ] && [ "$mensaje" = "repeticion vacia: el archivo no tiene nada" ] ||
     falla "--repetir $archivo from the player's folder: status $estado, '$mensaje'"
 done
+# A named pipe is refused at once (it was waited on for ever), in one line.
+mkfifo "$trabajo/vacia/honda/mias/tuberia.rep"
+mensaje=$(cd "$trabajo/vacia/honda" && SDL_VIDEODRIVER=ningun-driver timeout 30 "$lanzador" --repetir mias/tuberia.rep 2>&1)
+estado=$?
+[ "$estado" -eq 1 ] &&
+  [ "$mensaje" = "no se puede leer la repeticion '$trabajo/vacia/honda/mias/tuberia.rep': no es un archivo normal" ] ||
+  falla "--repetir of a named pipe: status $estado, '$mensaje'"
 
 # The arguments reach the game unchanged, and it starts in its data folder:
 # a stand-in in the game's place says what it got.
