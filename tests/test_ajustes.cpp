@@ -109,7 +109,9 @@ TEST_F(AjustesPrueba, SeReescribeSinPerderLoDesconocido)
     Ajustes a;
     std::string salida;
     ASSERT_EQ(leer(&a, &salida), 0) << salida;
-    EXPECT_EQ(salida, "");
+    EXPECT_EQ(salida, "Ajustes: " + ruta +
+                          ":3: el juego no conoce los ajustes 'sombra_de_la_pelota', '[otra.cosa]'; se dejan como "
+                          "están\n");
     EXPECT_EQ(a.volumen, 12);
     EXPECT_EQ(a.nivel, NIVEL_DIFICIL);
     EXPECT_EQ(a.jugadores[1].teclas[ACCION_SALTO][0], SDLK_KP8);
@@ -329,6 +331,23 @@ TEST_F(AjustesPrueba, VariosJuegosGuardandoALaVez)
     EXPECT_EQ(archivos, 1);
 }
 
+// A name that is no setting (mistyped, or a newer game's) is said once,
+// however many lines have it, and its lines are kept: the file is still
+// saved.
+TEST_F(AjustesPrueba, UnNombreDesconocidoSeDiceUnaVezYSeConserva)
+{
+    escribirArchivo(ruta, "nivel = facil\nvolumen = 100\nvolumen = 90\n");
+    Ajustes a;
+    std::string salida;
+    EXPECT_EQ(leer(&a, &salida), 0);
+    EXPECT_EQ(salida, "Ajustes: " + ruta + ":2: el juego no conoce el ajuste 'volumen'; se deja como está\n");
+    EXPECT_EQ(a.nivel, NIVEL_FACIL);
+    EXPECT_EQ(a.intocable, 0);
+    ASSERT_EQ(guardarAjustes(&a), 0);
+    const std::string texto = leerArchivo(ruta);
+    EXPECT_EQ(texto.rfind("nivel = facil\nvolumen = 100\nvolumen = 90\n", 0), 0u) << texto;
+}
+
 // The opponent's level: the file's, unless the command line gives one, and
 // the command line's is not saved.
 class AjustesNivel : public AjustesPrueba {
@@ -377,7 +396,8 @@ TEST(Argumentos, LasOpcionesMalasDanElUso)
                                           std::vector<const char*>{"tumbleon", "--teclas", "--otra"}}) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(leerArgumentos(static_cast<int>(argv.size()), const_cast<char* const*>(argv.data())), 2);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        const std::string error = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(error.substr(error.find('\n') + 1),
                   "uso: tumbleon [--help] [--dos-jugadores] [--teclas] [--nivel facil|normal|dificil] [--sin-grabar] [--repetir ARCHIVO]\n");
     }
     ponerDosJugadores(0);

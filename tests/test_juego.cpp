@@ -134,12 +134,14 @@ TEST(JuegoEjecutable, SinVideoNoCargaNada)
 // ---------------------------------------------------------------- the command line
 
 // The options the desktop game takes; the handheld ignores them all. The
-// usage line names the command as it was typed (argv[0]).
+// usage line names the command as it was typed (argv[0]); before it, a
+// usage error names what was wrong.
 struct CasoArgumentos {
     const char* nombre;
     std::vector<const char*> argumentos;  // after the program's name
     int estado;                           // JUGAR, or the exit status: 0 help, 2 usage
     int dos;                              // dosJugadores() after
+    const char* motivo = "";              // with status 2: the line before the usage line
 };
 class JuegoArgumentos : public ::testing::TestWithParam<CasoArgumentos> {
 protected:
@@ -161,7 +163,7 @@ TEST_P(JuegoArgumentos, SoloDosJugadoresYAyudaSeAceptan)
     const std::string error = ::testing::internal::GetCapturedStderr();
     const std::string uso = "uso: ../juegos/tumbleon [--help] [--dos-jugadores] [--teclas] [--nivel facil|normal|dificil] [--sin-grabar] [--repetir ARCHIVO]\n";
     EXPECT_EQ(salida, c.estado == 0 ? uso : "");
-    EXPECT_EQ(error, c.estado == 2 ? uso : "");
+    EXPECT_EQ(error, c.estado == 2 ? "../juegos/tumbleon: " + std::string(c.motivo) + "\n" + uso : "");
     EXPECT_EQ(dosJugadores(), c.dos);
 }
 
@@ -176,21 +178,30 @@ INSTANTIATE_TEST_SUITE_P(
 #else
 INSTANTIATE_TEST_SUITE_P(
     Casos, JuegoArgumentos,
-    ::testing::Values(CasoArgumentos{"NingunoJuegaElOrdenador", {}, JUGAR, 0},
-                      CasoArgumentos{"DosJugadores", {"--dos-jugadores"}, JUGAR, 1},
-                      CasoArgumentos{"Otro", {"--ayuda"}, 2, 0}, CasoArgumentos{"SinGuiones", {"dos-jugadores"}, 2, 0},
-                      CasoArgumentos{"Vacio", {""}, 2, 0},
-                      CasoArgumentos{"DosVeces", {"--dos-jugadores", "--dos-jugadores"}, 2, 0},
-                      CasoArgumentos{"ConOtroDetras", {"--dos-jugadores", "x"}, 2, 0},
-                      CasoArgumentos{"Ayuda", {"--help"}, 0, 0},
-                      CasoArgumentos{"AyudaNoEmpiezaNada", {"--dos-jugadores", "--help"}, 0, 0},
-                      CasoArgumentos{"AyudaConUnoDesconocido", {"--help", "--ayuda"}, 2, 0},
-                      CasoArgumentos{"AyudaPegada", {"--help=x"}, 2, 0},
-                      CasoArgumentos{"SinGrabar", {"--sin-grabar", "--dos-jugadores"}, JUGAR, 1},
-                      CasoArgumentos{"Repetir", {"--repetir", "partida.rep"}, JUGAR, 0},
-                      CasoArgumentos{"RepetirSinArchivo", {"--dos-jugadores", "--repetir"}, 2, 0},
-                      CasoArgumentos{"RepetirDosVeces", {"--repetir", "a.rep", "--repetir", "b.rep"}, 2, 0},
-                      CasoArgumentos{"SinGrabarDosVeces", {"--sin-grabar", "--sin-grabar"}, 2, 0}),
+    ::testing::Values(
+        CasoArgumentos{"NingunoJuegaElOrdenador", {}, JUGAR, 0},
+        CasoArgumentos{"DosJugadores", {"--dos-jugadores"}, JUGAR, 1},
+        CasoArgumentos{"Otro", {"--ayuda"}, 2, 0, "opcion desconocida: '--ayuda'"},
+        CasoArgumentos{"SinGuiones", {"dos-jugadores"}, 2, 0, "opcion desconocida: 'dos-jugadores'"},
+        CasoArgumentos{"Vacio", {""}, 2, 0, "opcion desconocida: ''"},
+        CasoArgumentos{"DosVeces", {"--dos-jugadores", "--dos-jugadores"}, 2, 0, "--dos-jugadores dada dos veces"},
+        CasoArgumentos{"ConOtroDetras", {"--dos-jugadores", "x"}, 2, 0, "opcion desconocida: 'x'"},
+        CasoArgumentos{"Ayuda", {"--help"}, 0, 0},
+        CasoArgumentos{"AyudaNoEmpiezaNada", {"--dos-jugadores", "--help"}, 0, 0},
+        CasoArgumentos{"AyudaConUnoDesconocido", {"--help", "--ayuda"}, 2, 0, "opcion desconocida: '--ayuda'"},
+        CasoArgumentos{"AyudaPegada", {"--help=x"}, 2, 0, "opcion desconocida: '--help=x'"},
+        CasoArgumentos{"SinGrabar", {"--sin-grabar", "--dos-jugadores"}, JUGAR, 1},
+        CasoArgumentos{"Repetir", {"--repetir", "partida.rep"}, JUGAR, 0},
+        CasoArgumentos{"RepetirSinArchivo", {"--dos-jugadores", "--repetir"}, 2, 0, "--repetir sin archivo"},
+        CasoArgumentos{"RepetirDosVeces", {"--repetir", "a.rep", "--repetir", "b.rep"}, 2, 0,
+                       "--repetir dada dos veces"},
+        CasoArgumentos{"SinGrabarDosVeces", {"--sin-grabar", "--sin-grabar"}, 2, 0, "--sin-grabar dada dos veces"},
+        CasoArgumentos{"TeclasDosVeces", {"--teclas", "--nivel", "facil", "--teclas"}, 2, 0,
+                       "--teclas dada dos veces"},
+        CasoArgumentos{"NivelEnMayusculas", {"--nivel", "DIFICIL"}, 2, 0,
+                       "--nivel DIFICIL: no es un nivel (facil, normal o dificil)"},
+        CasoArgumentos{"NivelSinNivel", {"--nivel"}, 2, 0, "--nivel sin nivel (facil, normal o dificil)"},
+        CasoArgumentos{"NivelDosVeces", {"--nivel", "facil", "--nivel", "facil"}, 2, 0, "--nivel dada dos veces"}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST(JuegoEjecutable, LaAyudaSaleConCeroPorLaSalidaEstandar)

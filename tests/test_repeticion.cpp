@@ -15,8 +15,10 @@
 #include "plataforma/plataforma.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -99,11 +101,13 @@ void pon32(Bytes* b, size_t en, uint32_t v)
         (*b)[en + i] = static_cast<uint8_t>(v >> (8 * i));
     }
 }
-// A block with its frame and a right checksum.
+// A block with its frame (of version 2: the type and length checked) and a
+// right checksum.
 Bytes bloque(char tipo, const Bytes& carga)
 {
-    Bytes b = {static_cast<uint8_t>(tipo), 0, 0, 0, 0};
+    Bytes b = {static_cast<uint8_t>(tipo), 0, 0, 0, 0, 0, 0, 0, 0};
     pon32(&b, 1, static_cast<uint32_t>(carga.size()));
+    pon32(&b, 5, crc(b.data(), 5));
     b.insert(b.end(), carga.begin(), carga.end());
     b.resize(b.size() + 4);
     pon32(&b, b.size() - 4, crc(b.data(), b.size() - 4));
@@ -206,7 +210,7 @@ TEST(Repeticion, LosArchivosMalosSeRechazanConUnMensajeQueDiceQuePasa)
         {"over 16 MiB", Bytes(REPETICION_TAMANO_MAXIMO + 1, 0), "demasiado grande"},
         {"a picture", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "no es una repeticion de Tumbleon"},
         {"magic word only", Bytes(bueno.begin(), bueno.begin() + 8), "cortada"},
-        {"version 2", version(2), "version 2, desconocida"},
+        {"version 3", version(3), "version 3, desconocida"},
         {"version 0", version(0), "version 0, desconocida"},
         {"cut inside the header", Bytes(bueno.begin(), bueno.begin() + 20), "cortada"},
         {"header checksum", cambiar(21, bueno[21] ^ 1), "la cabecera no cuadra"},
@@ -237,25 +241,103 @@ TEST(Repeticion, LosArchivosMalosSeRechazanConUnMensajeQueDiceQuePasa)
 }
 
 // A match killed while its file was written: every cut of the file reads up
-// to its last whole block, or is refused when it ends inside the header.
+// to its last whole block, or is refused when it ends inside the header. The
+// same for a replay of version 1 (the desktop game's, tests/datos).
 TEST(Repeticion, UnArchivoCortadoSeLeeHastaSuUltimoBloqueEntero)
 {
-    const Bytes bueno = replayPequeno(1);
-    uint32_t anterior = 0;
-    for (size_t largo = 1; largo < bueno.size(); largo++) {
+    const struct {
+        const char* nombre;
+        Bytes datos;
+        uint32_t tics;  // in the last whole block before the final one
+    } casos[] = {{"version 2", replayPequeno(1), 2350}, {"version 1", leerArchivo(FIXTURA), 6215}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        uint32_t anterior = 0;
+        for (size_t largo = 1; largo < c.datos.size(); largo++) {
+            Repeticion r;
+            std::string error;
+            const int estado = leerRepeticion(c.datos.data(), largo, &r, &error);
+            if (largo < 36) {
+                ASSERT_EQ(estado, 1) << largo;
+                continue;
+            }
+            ASSERT_EQ(estado, 0) << largo << ": " << error;
+            EXPECT_EQ(r.completa, 0);
+            EXPECT_GE(r.tics, anterior);
+            anterior = r.tics;
+        }
+        EXPECT_EQ(anterior, c.tics) << "the last whole block before the final one holds every tick";
+    }
+}
+
+// Damage is no cut: every change of one byte of a whole replay (header, a
+// block's type or length, payload, checksums) is refused, none read as a
+// file cut off with fewer ticks.
+TEST(Repeticion, CadaByteCambiadoSeRechazaComoDanado)
+{
+    for (int dos : {0, 1}) {
+        SCOPED_TRACE(dos ? "two players" : "one player");
+        const Bytes bueno = replayPequeno(dos);
+        std::string aceptados;
+        for (size_t i = 0; i < bueno.size(); i++) {
+            for (uint8_t cambio : {0x01, 0x10, 0x80, 0xFF}) {
+                Bytes b = bueno;
+                b[i] ^= cambio;
+                Repeticion r;
+                std::string error;
+                if (leerRepeticion(b.data(), b.size(), &r, &error) == 0 && aceptados.size() < 200) {
+                    aceptados += " byte " + std::to_string(i) + " ^ " + std::to_string(cambio) + " (" +
+                                 std::to_string(r.tics) + " ticks);";
+                }
+            }
+        }
+        EXPECT_EQ(aceptados, "") << "of " << bueno.size() << " bytes";
+    }
+}
+
+// Nothing may follow the final block: whatever does (a byte, zeros, what
+// looks like the start of a block, text, a whole block) makes the file
+// damaged, in both versions.
+TEST(Repeticion, LoQueSigueAlBloqueFinalLaHaceDanada)
+{
+    const Bytes colas[] = {{'x'}, Bytes(8, 0), Bytes(9, 0), {'T', 0xFF, 0xFF, 0, 0, 1, 2, 3, 4},
+                           Bytes(300, 'a'), bloque('S', {0, 0, 0, 0})};
+    const struct {
+        const char* nombre;
+        Bytes datos;
+    } replays[] = {{"version 2", replayPequeno(0)}, {"version 1", leerArchivo(FIXTURA)}};
+    for (const auto& rep : replays) {
+        for (const Bytes& cola : colas) {
+            SCOPED_TRACE(std::string(rep.nombre) + ", " + std::to_string(cola.size()) + " bytes after the end");
+            Bytes b = rep.datos;
+            b.insert(b.end(), cola.begin(), cola.end());
+            Repeticion r;
+            std::string error;
+            EXPECT_EQ(leerRepeticion(b.data(), b.size(), &r, &error), 1);
+            EXPECT_NE(error.find("repeticion danada: hay datos despues del final"), std::string::npos) << error;
+        }
+    }
+}
+
+// A version-1 file has no check of a block's frame: a length no writer
+// gives, with the block's end past the end of the file, is damage, not a
+// cut (the block of a writer holds at most 100 ticks).
+TEST(Repeticion, UnLargoImposibleEnLaVersionUnoEsDano)
+{
+    const Bytes fixtura = leerArchivo(FIXTURA);
+    ASSERT_EQ(fixtura[36], 'T');
+    ASSERT_LT(fixtura.size(), 1400u);
+    for (uint32_t largo : {1400u, 0x10000u, 0x7F000000u}) {
+        SCOPED_TRACE(largo);
+        Bytes b = fixtura;
+        pon32(&b, 37, largo);
         Repeticion r;
         std::string error;
-        const int estado = leerRepeticion(bueno.data(), largo, &r, &error);
-        if (largo < 36) {
-            ASSERT_EQ(estado, 1) << largo;
-            continue;
-        }
-        ASSERT_EQ(estado, 0) << largo << ": " << error;
-        EXPECT_EQ(r.completa, 0);
-        EXPECT_GE(r.tics, anterior);
-        anterior = r.tics;
+        EXPECT_EQ(leerRepeticion(b.data(), b.size(), &r, &error), 1);
+        EXPECT_NE(error.find("repeticion danada: un bloque dice un largo que no tiene (bloque en el byte 36)"),
+                  std::string::npos)
+            << error;
     }
-    EXPECT_EQ(anterior, 2350u) << "the last whole block before the final one holds every tick";
 }
 
 TEST(Repeticion, UnArchivoQueNoSePuedeAbrirODemasiadoGrandeLoDice)
@@ -272,6 +354,45 @@ TEST(Repeticion, UnArchivoQueNoSePuedeAbrirODemasiadoGrandeLoDice)
     EXPECT_NE(error.find("demasiado grande"), std::string::npos) << error;
     remove(plantilla);
 }
+
+#ifndef __EMSCRIPTEN__
+// Only a regular file is read: a named pipe (which would wait for a writer
+// for ever), a link to one, a folder or a device is refused at once with
+// one line. Each is read in a child that an alarm ends should it wait.
+TEST(ArchivoDeRepeticion, SoloSeLeeUnArchivoNormal)
+{
+    char plantilla[] = "/tmp/tumbleon-no-archivo-XXXXXX";
+    ASSERT_NE(mkdtemp(plantilla), nullptr);
+    const std::string dir = plantilla;
+    ASSERT_EQ(mkfifo((dir + "/tuberia.rep").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("tuberia.rep", (dir + "/enlace.rep").c_str()), 0);
+    ASSERT_EQ(mkdir((dir + "/carpeta.rep").c_str(), 0700), 0);
+    const struct {
+        std::string ruta;
+        const char* motivo;
+    } casos[] = {
+        {dir + "/tuberia.rep", "no es un archivo normal"},
+        {dir + "/enlace.rep", "no es un archivo normal"},
+        {dir + "/carpeta.rep", "es una carpeta"},
+        {"/dev/null", "no es un archivo normal"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ruta);
+        const std::string esperado = "no se puede leer la repeticion '" + c.ruta + "': " + c.motivo;
+        EXPECT_EXIT(
+            {
+                alarm(10);
+                Repeticion r;
+                std::string error;
+                const int estado = cargarRepeticion(c.ruta.c_str(), &r, &error);
+                fprintf(stderr, "[%s]", error.c_str());
+                _exit(estado == 1 && error == esperado ? 0 : 3);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    std::filesystem::remove_all(dir);
+}
+#endif
 
 TEST(Repeticion, ElCorpusDelObjetivoDeFuzzSeLeeComoDiceCadaCaso)
 {

@@ -46,6 +46,19 @@ struct Opciones {
     const char* repetir;
 };
 Opciones opciones = {0, -1, false, nullptr};
+
+// A file named on the command line: a relative path is taken from the
+// folder the player typed the command in, CARPETA_INICIAL when a launcher
+// that changed folder left it (an absolute path), else the working
+// directory.
+std::string rutaDelJugador(const char* ruta)
+{
+    const char* inicial = getenv(CARPETA_INICIAL);
+    if (ruta[0] == '/' || inicial == nullptr || inicial[0] != '/') {
+        return ruta;
+    }
+    return std::string(inicial) + "/" + ruta;
+}
 } // namespace
 #endif
 
@@ -59,30 +72,44 @@ int leerArgumentos(int argc, char* const argv[])
     opciones = {0, -1, false, nullptr};  // the web page may start the game again
     const char* orden = argc > 0 && argv[0] != nullptr && argv[0][0] != '\0' ? argv[0] : "tumbleon";
     // Each option at most once; nothing takes effect unless all are right.
+    // The first thing wrong is named on a line of its own.
     int dos = 0;
     Opciones leidas = {0, -1, false, nullptr};
     bool ayuda = false;
-    bool error = false;
-    for (int i = 1; i < argc && !error; i++) {
-        const char* a = argv[i];
-        if (strcmp(a, "--help") == 0) {
+    std::string error;
+    const std::string niveles = "facil, normal o dificil";
+    for (int i = 1; i < argc && error.empty(); i++) {
+        const std::string a = argv[i];
+        const bool conValor = i + 1 < argc;
+        const bool repetida = (a == "--dos-jugadores" && dos != 0) || (a == "--teclas" && leidas.teclas != 0) ||
+                              (a == "--nivel" && leidas.nivel >= 0) || (a == "--sin-grabar" && leidas.sinGrabar) ||
+                              (a == "--repetir" && leidas.repetir != nullptr);
+        if (repetida) {
+            error = a + " dada dos veces";
+        } else if (a == "--help") {
             ayuda = true;
-        } else if (strcmp(a, "--dos-jugadores") == 0 && dos == 0) {
+        } else if (a == "--dos-jugadores") {
             dos = 1;
-        } else if (strcmp(a, "--teclas") == 0 && leidas.teclas == 0) {
+        } else if (a == "--teclas") {
             leidas.teclas = 1;
-        } else if (strcmp(a, "--nivel") == 0 && leidas.nivel < 0 && i + 1 < argc && nivelDeNombre(argv[i + 1]) >= 0) {
+        } else if (a == "--nivel" && !conValor) {
+            error = "--nivel sin nivel (" + niveles + ")";
+        } else if (a == "--nivel" && nivelDeNombre(argv[i + 1]) < 0) {
+            error = "--nivel " + std::string(argv[i + 1]) + ": no es un nivel (" + niveles + ")";
+        } else if (a == "--nivel") {
             leidas.nivel = nivelDeNombre(argv[++i]);
-        } else if (strcmp(a, "--sin-grabar") == 0 && !leidas.sinGrabar) {
+        } else if (a == "--sin-grabar") {
             leidas.sinGrabar = true;
-        } else if (strcmp(a, "--repetir") == 0 && leidas.repetir == nullptr && i + 1 < argc) {
+        } else if (a == "--repetir" && !conValor) {
+            error = "--repetir sin archivo";
+        } else if (a == "--repetir") {
             leidas.repetir = argv[++i];
         } else {
-            error = true;
+            error = "opcion desconocida: '" + a + "'";
         }
     }
-    if (error) {
-        fprintf(stderr, "uso: %s %s\n", orden, OPCIONES);
+    if (!error.empty()) {
+        fprintf(stderr, "%s: %s\nuso: %s %s\n", orden, error.c_str(), orden, OPCIONES);
         return 2;
     }
     if (ayuda) {
@@ -134,7 +161,7 @@ int ejecutarJuego()
     Repeticion repeticion;
     if (opciones.repetir != nullptr) {
         std::string error;
-        if (cargarRepeticion(opciones.repetir, &repeticion, &error) != 0) {
+        if (cargarRepeticion(rutaDelJugador(opciones.repetir).c_str(), &repeticion, &error) != 0) {
             printf("%s\n", error.c_str());
             return 1;
         }
@@ -193,6 +220,9 @@ int ejecutarJuego()
             }
             juego.grabacion = nullptr;
         }
+#ifndef TUMBLEON_GP2X
+        podarRepeticiones();
+#endif
     }
     mostrarFinal(&juego);
     SDL_Quit();

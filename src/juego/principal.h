@@ -8,6 +8,12 @@ struct Juego;
 // What leerArgumentos gives when the game is to start.
 constexpr int JUGAR = -1;
 
+// The environment variable in which a launcher that starts the game from
+// its data folder (the installed one, scripts/jugar.sh) leaves the folder
+// the player typed the command in: a relative FILE of --repetir is taken
+// from there.
+constexpr const char* CARPETA_INICIAL = "TUMBLEON_CARPETA_INICIAL";
+
 // The command line. On a desktop: --dos-jugadores turns two players on
 // (ponerDosJugadores); --teclas opens the key and pad set-up before play;
 // --nivel facil|normal|dificil sets the opponent's level for this run (it
@@ -15,11 +21,12 @@ constexpr int JUGAR = -1;
 // replay of the match; --repetir FILE plays that replay back instead of a
 // match. With these or none, JUGAR. --help prints the usage line on standard
 // output and gives 0, the exit status. Anything else (an unknown or repeated
-// option, an option without its value) prints the usage line on standard
-// error and gives 2. The usage line names the command as argv[0] has it, the
-// way the player typed it (the launchers pass that on). The handheld build
-// takes no arguments: it ignores them all and gives JUGAR. Called by main
-// before anything else.
+// option, an option without its value or with a wrong one) prints one line
+// on standard error naming the first thing wrong ("tumbleon: --nivel
+// DIFICIL: no es un nivel (...)"), then the usage line, and gives 2. Both
+// name the command as argv[0] has it, the way the player typed it (the
+// launchers pass that on). The handheld build takes no arguments: it
+// ignores them all and gives JUGAR. Called by main before anything else.
 int leerArgumentos(int argc, char* const argv[]);
 
 // The settings in force (ajustesActuales, read by cargarAjustes) put into

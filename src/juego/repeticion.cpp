@@ -2,12 +2,15 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 // The file's first bytes.
 constexpr uint8_t MAGIA[8] = {'T', 'B', 'L', 'N', 'R', 'E', 'P', 0x1A};
-constexpr size_t LARGO_CABECERA = 36;  // bytes, checksum included
+constexpr size_t LARGO_CABECERA = LARGO_CABECERA_REPETICION;
 constexpr uint32_t OPCION_DOS_JUGADORES = 1;
 constexpr int NIVEL_MAYOR = 2;  // the highest NIVEL_* a replay may carry
 
@@ -16,7 +19,18 @@ constexpr uint8_t BLOQUE_TRAMOS = 'T';
 constexpr uint8_t BLOQUE_HUELLA = 'H';
 constexpr uint8_t BLOQUE_FIN_DE_SET = 'S';
 constexpr uint8_t BLOQUE_FINAL = 'F';
-constexpr size_t MARCO_BLOQUE = 1 + 4 + 4;  // type, length, checksum, bytes
+// A block's frame, bytes: type and length, in version 2 the check of those
+// two; after the payload, the checksum of every byte of the block before it.
+constexpr size_t CABEZA_BLOQUE_V1 = 1 + 4;
+constexpr size_t CABEZA_BLOQUE_V2 = 1 + 4 + 4;
+constexpr size_t COLA_BLOQUE = 4;
+// The longest payload a writer gives each type: a flags block holds at most
+// TICS_POR_BLOQUE ticks, each a run of one byte of flags and a count below
+// 128 (one byte). A version-1 block that claims more, past the end of the
+// file, is damage rather than a cut.
+constexpr size_t CARGA_MAXIMA_TRAMOS = 4 + 2 * TICS_POR_BLOQUE;
+constexpr size_t CARGA_HUELLA = 4 + 8;
+constexpr size_t CARGA_FIN_DE_SET = 4;
 
 // CRC-32 (the polynomial of zlib and PNG), bit by bit: blocks are small and
 // written once a second.
@@ -67,17 +81,19 @@ uint32_t leer32(const uint8_t* p)
 }
 uint64_t leer64(const uint8_t* p) { return static_cast<uint64_t>(leer32(p)) | static_cast<uint64_t>(leer32(p + 4)) << 32; }
 
-// Writes one block (type, length, payload, checksum) and flushes it, so that
-// a kill loses no more than what was not yet written. 0 on success.
+// Writes one block (type, length, the check of both, payload, checksum) and
+// flushes it, so that a kill loses no more than what was not yet written. 0
+// on success.
 int escribirBloque(Grabacion* g, uint8_t tipo, const std::vector<uint8_t>& carga)
 {
     if (g->fallo) {
         return 1;
     }
     std::vector<uint8_t> b;
-    b.reserve(carga.size() + MARCO_BLOQUE);
+    b.reserve(CABEZA_BLOQUE_V2 + carga.size() + COLA_BLOQUE);
     b.push_back(tipo);
     poner32(&b, static_cast<uint32_t>(carga.size()));
+    poner32(&b, crc32(b.data(), b.size()));
     b.insert(b.end(), carga.begin(), carga.end());
     poner32(&b, crc32(b.data(), b.size()));
     if (fwrite(b.data(), 1, b.size(), g->archivo) != b.size() || fflush(g->archivo) != 0) {
@@ -181,7 +197,7 @@ bool leerTramos(const uint8_t* p, size_t largo, size_t dondeBloque, Repeticion* 
 
 } // namespace
 
-int leerRepeticion(const uint8_t* datos, size_t tamano, Repeticion* r, std::string* error)
+int leerCabeceraDeRepeticion(const uint8_t* datos, size_t tamano, Repeticion* r, std::string* error)
 {
     *r = Repeticion{};
     if (tamano == 0) {
@@ -201,9 +217,9 @@ int leerRepeticion(const uint8_t* datos, size_t tamano, Repeticion* r, std::stri
         return 1;
     }
     const uint32_t version = leer16(datos + 8);
-    if (version != REPETICION_VERSION) {
+    if (version != 1 && version != REPETICION_VERSION) {
         fallar(error, "repeticion de la version " + std::to_string(version) +
-                          ", desconocida: este juego lee la version " + std::to_string(REPETICION_VERSION));
+                          ", desconocida: este juego lee las versiones 1 y " + std::to_string(REPETICION_VERSION));
         return 1;
     }
     if (tamano < LARGO_CABECERA) {
@@ -220,36 +236,70 @@ int leerRepeticion(const uint8_t* datos, size_t tamano, Repeticion* r, std::stri
         fallar(error, "repeticion danada: opciones o nivel desconocidos en la cabecera");
         return 1;
     }
+    r->version = static_cast<int>(version);
     r->dosJugadores = (opciones & OPCION_DOS_JUGADORES) != 0 ? 1 : 0;
     r->nivel = static_cast<int>(nivel);
     r->semilla = leer32(datos + 20);
     r->fecha = static_cast<int64_t>(leer64(datos + 24));
+    return 0;
+}
 
+int leerRepeticion(const uint8_t* datos, size_t tamano, Repeticion* r, std::string* error)
+{
+    if (leerCabeceraDeRepeticion(datos, tamano, r, error) != 0) {
+        return 1;
+    }
+    const size_t cabeza = r->version == 1 ? CABEZA_BLOQUE_V1 : CABEZA_BLOQUE_V2;
     size_t pos = LARGO_CABECERA;
     while (pos < tamano) {
         const size_t resto = tamano - pos;
-        if (resto < MARCO_BLOQUE || leer32(datos + pos + 1) > resto - MARCO_BLOQUE) {
-            // The last block was being written when the match stopped.
-            return 0;
-        }
-        const uint8_t tipo = datos[pos];
-        const size_t largo = leer32(datos + pos + 1);
-        const uint8_t* carga = datos + pos + 5;
         const std::string donde = " (bloque en el byte " + std::to_string(pos) + ")";
-        if (leer32(carga + largo) != crc32(datos + pos, 5 + largo)) {
-            fallar(error, "repeticion danada: un bloque no cuadra con su suma de control" + donde);
-            return 1;
-        }
         if (r->completa) {
             fallar(error, "repeticion danada: hay datos despues del final" + donde);
+            return 1;
+        }
+        const uint8_t tipo = datos[pos];
+        const bool conocido =
+            tipo == BLOQUE_TRAMOS || tipo == BLOQUE_HUELLA || tipo == BLOQUE_FIN_DE_SET || tipo == BLOQUE_FINAL;
+        if (resto < cabeza) {
+            // The last block was being written when the match stopped: its
+            // frame is not whole. (Version 1 can at least tell its type.)
+            if (r->version == 1 && !conocido) {
+                fallar(error, "repeticion danada: bloque de tipo desconocido" + donde);
+                return 1;
+            }
+            return 0;
+        }
+        const size_t largo = leer32(datos + pos + 1);
+        if (r->version != 1 && leer32(datos + pos + 5) != crc32(datos + pos, 5)) {
+            fallar(error, "repeticion danada: el tipo o el largo de un bloque no cuadra con su suma" + donde);
+            return 1;
+        }
+        if (largo > resto - cabeza || resto - cabeza - largo < COLA_BLOQUE) {
+            // A block whose frame is sound and whose end is past the end of
+            // the file: the match stopped while it was written. Version 1
+            // has no check of the frame: a type or a length no writer gives
+            // is damage.
+            const size_t maximo = tipo == BLOQUE_TRAMOS ? CARGA_MAXIMA_TRAMOS
+                                  : tipo == BLOQUE_FIN_DE_SET ? CARGA_FIN_DE_SET
+                                                              : CARGA_HUELLA;
+            if (r->version == 1 && (!conocido || largo > maximo)) {
+                fallar(error, "repeticion danada: un bloque dice un largo que no tiene" + donde);
+                return 1;
+            }
+            return 0;
+        }
+        const uint8_t* carga = datos + pos + cabeza;
+        if (leer32(carga + largo) != crc32(datos + pos, cabeza + largo)) {
+            fallar(error, "repeticion danada: un bloque no cuadra con su suma de control" + donde);
             return 1;
         }
         if (tipo == BLOQUE_TRAMOS) {
             if (!leerTramos(carga, largo, pos, r, error)) {
                 return 1;
             }
-        } else if (tipo == BLOQUE_HUELLA || tipo == BLOQUE_FIN_DE_SET || tipo == BLOQUE_FINAL) {
-            const size_t esperado = tipo == BLOQUE_FIN_DE_SET ? 4 : 12;
+        } else if (conocido) {
+            const size_t esperado = tipo == BLOQUE_FIN_DE_SET ? CARGA_FIN_DE_SET : CARGA_HUELLA;
             if (largo != esperado || leer32(carga) != r->tics) {
                 fallar(error, "repeticion danada: un suceso fuera de su tic" + donde);
                 return 1;
@@ -257,14 +307,14 @@ int leerRepeticion(const uint8_t* datos, size_t tamano, Repeticion* r, std::stri
             Suceso s{};
             s.tipo = tipo == BLOQUE_HUELLA ? SUCESO_HUELLA : tipo == BLOQUE_FIN_DE_SET ? SUCESO_FIN_DE_SET : SUCESO_FINAL;
             s.tic = r->tics;
-            s.huella = largo == 12 ? leer64(carga + 4) : 0;
+            s.huella = largo == CARGA_HUELLA ? leer64(carga + 4) : 0;
             r->sucesos.push_back(s);
             r->completa = tipo == BLOQUE_FINAL ? 1 : 0;
         } else {
             fallar(error, "repeticion danada: bloque de tipo desconocido" + donde);
             return 1;
         }
-        pos += MARCO_BLOQUE + largo;
+        pos += cabeza + largo + COLA_BLOQUE;
     }
     return 0;
 }
@@ -272,8 +322,30 @@ int leerRepeticion(const uint8_t* datos, size_t tamano, Repeticion* r, std::stri
 int cargarRepeticion(const char* ruta, Repeticion* r, std::string* error)
 {
     *r = Repeticion{};
-    FILE* f = fopen(ruta, "rb");
+    // Only a regular file is read: looked at before it is opened (opening a
+    // device may do something), and opened without waiting (a named pipe
+    // with no writer would wait for ever), then looked at again.
+    const auto noEsArchivo = [&](const struct stat& info) {
+        fallar(error, std::string("no se puede leer la repeticion '") + ruta + "': " +
+                          (S_ISDIR(info.st_mode) ? "es una carpeta" : "no es un archivo normal"));
+        return 1;
+    };
+    struct stat info {};
+    if (stat(ruta, &info) == 0 && !S_ISREG(info.st_mode)) {
+        return noEsArchivo(info);
+    }
+    const int fd = open(ruta, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        fallar(error, std::string("no se puede abrir la repeticion '") + ruta + "': " + strerror(errno));
+        return 1;
+    }
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return noEsArchivo(info);
+    }
+    FILE* f = fdopen(fd, "rb");
     if (f == nullptr) {
+        close(fd);
         fallar(error, std::string("no se puede abrir la repeticion '") + ruta + "': " + strerror(errno));
         return 1;
     }

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-constexpr uint16_t REPETICION_VERSION = 1;
+// The version written. Version 1 (no check of a block's frame of its own)
+// is still read.
+constexpr uint16_t REPETICION_VERSION = 2;
 constexpr size_t REPETICION_TAMANO_MAXIMO = 16u * 1024u * 1024u;  // bytes; larger files are refused
 constexpr uint32_t TICS_ENTRE_HUELLAS = 1000;  // a fingerprint of the world after every this many ticks
 constexpr uint32_t TICS_POR_BLOQUE = 100;      // flags written out at least every this many ticks (1 s of play)
@@ -51,6 +53,7 @@ struct Repeticion {
     std::vector<Suceso> sucesos;  // in the order they happened
     uint32_t tics;         // ticks in the replay
     int completa;          // 1 when it ends with its final block; 0 when it was cut off
+    int version;           // of the file: 1 or 2
 };
 
 // Reads a replay from memory into *repeticion. 0 on success; 1 with a
@@ -58,11 +61,25 @@ struct Repeticion {
 // that is empty, too large, not a replay, of an unknown version, damaged or
 // hostile. A file cut off in its last block (a match killed while it was
 // written) is no error: it reads up to its last whole block, with completa 0.
-// Never reads outside the buffer and never loops more than the file's bytes.
+// Damage is no cut: a block's frame that does not match its check (version
+// 2), a length no writer gives (version 1) or anything after the final block
+// is refused. Never reads outside the buffer and never loops more than the
+// file's bytes.
 int leerRepeticion(const uint8_t* datos, size_t tamano, Repeticion* repeticion, std::string* error);
 
-// The same from a file: refuses a file over REPETICION_TAMANO_MAXIMO before
-// reading it, and says so for one it cannot open or read.
+// Reads the header alone (the first LARGO_CABECERA_REPETICION bytes) into
+// *repeticion: its seed, players, level, date and version. 0 when `datos`
+// starts with a replay's header of a version this game reads, its checksum
+// right; 1 with the message as leerRepeticion gives it. Called by
+// leerRepeticion and by the rotation of the replay folder, which removes
+// only files whose header says the game wrote them.
+int leerCabeceraDeRepeticion(const uint8_t* datos, size_t tamano, Repeticion* repeticion, std::string* error);
+constexpr size_t LARGO_CABECERA_REPETICION = 36;  // bytes, checksum included
+
+// The same from a file: only a regular file is read (a named pipe, a device
+// or a folder is refused at once, never waited on); refuses a file over
+// REPETICION_TAMANO_MAXIMO before reading it, and says so for one it cannot
+// open or read.
 int cargarRepeticion(const char* ruta, Repeticion* repeticion, std::string* error);
 
 // ---- writing, as the match goes ---------------------------------------

@@ -16,8 +16,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -27,8 +31,19 @@ namespace {
 constexpr const char* PREFIJO = "partida-";
 constexpr const char* EXTENSION = ".rep";
 constexpr int NOMBRES_POR_SEGUNDO = 100;  // -2 to -99 after a name already taken
+// Bytes of a replay the rotation reads: its header and first blocks tell
+// whether it holds any play.
+constexpr size_t BYTES_MIRADOS = 64 * 1024;
 
 std::string rutaActual;  // rutaDeRepeticion
+// The file this run records (or recorded last), by device and node: the
+// rotation never removes it but for having no play once the match ended.
+struct Archivo {
+    bool hay;
+    dev_t dispositivo;
+    ino_t nodo;
+};
+Archivo archivoActual = {false, 0, 0};
 
 // What the playback's keys (or the page's buttons) asked for.
 struct Mandos {
@@ -39,30 +54,121 @@ struct Mandos {
 Mandos mandos = {false, false, false};
 bool reproduciendo = false;
 
-bool esRepeticionNuestra(const fs::path& ruta)
+// A name the game gives a replay: partida-AAAA-MM-DD_HH-MM-SS.rep, or with
+// -2 to -99 before the extension (*numero: 1 without).
+bool nombreDelJuego(const std::string& nombre, int* numero)
 {
-    const std::string nombre = ruta.filename().string();
-    return nombre.size() > strlen(PREFIJO) + strlen(EXTENSION) && nombre.rfind(PREFIJO, 0) == 0 &&
-           ruta.extension() == EXTENSION;
-}
-
-// Removes the oldest of the folder's replays (by name, which is their date)
-// beyond the newest REPETICIONES_GUARDADAS.
-void podarRepeticiones(const fs::path& carpeta)
-{
-    std::error_code ec;
-    std::vector<fs::path> nuestras;
-    for (fs::directory_iterator i(carpeta, ec), fin; !ec && i != fin; i.increment(ec)) {
-        if (esRepeticionNuestra(i->path())) {
-            nuestras.push_back(i->path());
+    const std::string forma = std::string(PREFIJO) + "0000-00-00_00-00-00";  // 0: a digit
+    const size_t extension = strlen(EXTENSION);
+    if (nombre.size() < forma.size() + extension ||
+        nombre.compare(nombre.size() - extension, extension, EXTENSION) != 0) {
+        return false;
+    }
+    for (size_t i = 0; i < forma.size(); i++) {
+        if (forma[i] == '0' ? nombre[i] < '0' || nombre[i] > '9' : nombre[i] != forma[i]) {
+            return false;
         }
     }
-    if (static_cast<int>(nuestras.size()) <= REPETICIONES_GUARDADAS) {
-        return;
+    const std::string sufijo = nombre.substr(forma.size(), nombre.size() - forma.size() - extension);
+    *numero = 1;
+    if (sufijo.empty()) {
+        return true;
     }
-    std::sort(nuestras.begin(), nuestras.end());
-    for (size_t i = 0; i + REPETICIONES_GUARDADAS < nuestras.size(); i++) {
-        fs::remove(nuestras[i], ec);
+    if (sufijo.size() < 2 || sufijo.size() > 3 || sufijo[0] != '-' || sufijo[1] == '0' ||
+        sufijo.find_first_not_of("0123456789", 1) != std::string::npos) {
+        return false;
+    }
+    *numero = atoi(sufijo.c_str() + 1);
+    return *numero >= 2 && *numero < NOMBRES_POR_SEGUNDO;
+}
+
+// One of the folder's replays, as the rotation sees it.
+struct Guardada {
+    std::string ruta;
+    int64_t fecha;   // when its match began, from its header
+    int numero;      // of its name within that second
+    bool conJuego;   // it holds a tick of play (or cannot be read far enough to tell)
+    bool actual;     // the file this run records
+};
+
+// Looks at one entry of the replay folder. False when it is not a replay the
+// game recorded, which the rotation leaves alone: not a regular file (a
+// link is not followed, a folder or a pipe not opened), a header that is not
+// a replay's, or a file that a game is recording now (empezarGrabacion
+// holds a lock on it while it is open).
+bool mirarGuardada(const std::string& ruta, Guardada* g)
+{
+    struct stat enlace {};
+    if (lstat(ruta.c_str(), &enlace) != 0 || !S_ISREG(enlace.st_mode)) {
+        return false;
+    }
+    const int fd = open(ruta.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    std::vector<uint8_t> datos(BYTES_MIRADOS);
+    size_t leidos = 0;
+    const bool suyo = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == enlace.st_dev &&
+                      info.st_ino == enlace.st_ino;
+    const bool libre = suyo && flock(fd, LOCK_SH | LOCK_NB) == 0;
+    while (libre && leidos < datos.size()) {
+        const ssize_t n = read(fd, datos.data() + leidos, datos.size() - leidos);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        leidos += static_cast<size_t>(n);
+    }
+    close(fd);
+    Repeticion r;
+    if (!libre || leerCabeceraDeRepeticion(datos.data(), leidos, &r, nullptr) != 0) {
+        return false;
+    }
+    g->ruta = ruta;
+    g->fecha = r.fecha;
+    g->conJuego = leerRepeticion(datos.data(), leidos, &r, nullptr) != 0 || r.tics > 0;
+    g->actual = archivoActual.hay && info.st_dev == archivoActual.dispositivo && info.st_ino == archivoActual.nodo;
+    return true;
+}
+
+// The rotation: of the replays the game recorded in `carpeta` (named by it,
+// mirarGuardada), removes those without play, but for this run's while it
+// is recorded, and keeps the newest REPETICIONES_GUARDADAS with play by the
+// time kept in each (then by the number of its name within a second), this
+// run's among them whatever its time.
+void podarCarpeta(const std::string& carpeta)
+{
+    std::error_code ec;
+    std::vector<Guardada> conJuego;
+    int guardadas = 0;
+    for (fs::directory_iterator i(carpeta, ec), fin; !ec && i != fin; i.increment(ec)) {
+        Guardada g{};
+        if (!nombreDelJuego(i->path().filename().string(), &g.numero) || !mirarGuardada(i->path().string(), &g)) {
+            continue;
+        }
+        if (g.actual) {
+            guardadas += g.conJuego ? 1 : 0;
+        } else if (!g.conJuego) {
+            unlink(g.ruta.c_str());  // a match quit (or killed) before its first tick
+        } else {
+            conJuego.push_back(g);
+        }
+    }
+    std::sort(conJuego.begin(), conJuego.end(), [](const Guardada& a, const Guardada& b) {
+        if (a.fecha != b.fecha) {
+            return a.fecha > b.fecha;
+        }
+        return a.numero != b.numero ? a.numero > b.numero : a.ruta > b.ruta;
+    });
+    for (const Guardada& g : conJuego) {
+        if (guardadas < REPETICIONES_GUARDADAS) {
+            guardadas++;
+        } else {
+            unlink(g.ruta.c_str());
+        }
     }
 }
 
@@ -149,22 +255,15 @@ int comprobarSucesos(Juego* juego, Reproduccion* lugar, bool* finDeSet)
 
 std::string carpetaDeRepeticiones()
 {
-    const char* datos = getenv("XDG_DATA_HOME");
-    if (datos != nullptr && datos[0] != '\0') {
-        return std::string(datos) + "/tumbleon/repeticiones";
-    }
-    const char* casa = getenv("HOME");
-    if (casa != nullptr && casa[0] != '\0') {
-        return std::string(casa) + "/.local/share/tumbleon/repeticiones";
-    }
-    return "";
+    const std::string datos = carpetaXdg("XDG_DATA_HOME", ".local/share");
+    return datos.empty() ? "" : datos + "/tumbleon/repeticiones";
 }
 
 Grabacion* empezarGrabacion(uint32_t semilla, int dosJugadores, int nivel)
 {
     const std::string carpeta = carpetaDeRepeticiones();
     if (carpeta.empty()) {
-        puts("No se graba la repeticion: no hay carpeta personal (ni XDG_DATA_HOME ni HOME)");
+        puts("No se graba la repeticion: no hay carpeta personal (ni XDG_DATA_HOME ni HOME es una ruta absoluta)");
         return nullptr;
     }
     std::error_code ec;
@@ -194,15 +293,36 @@ Grabacion* empezarGrabacion(uint32_t semilla, int dosJugadores, int nivel)
         printf("No se graba la repeticion: no se puede escribir '%s': %s\n", ruta.c_str(), strerror(error));
         return nullptr;
     }
+    // Held while the match is recorded (until the file is closed): another
+    // game's rotation leaves a locked file alone.
+    flock(fileno(archivo), LOCK_EX | LOCK_NB);
+    struct stat info {};
+    archivoActual = {fstat(fileno(archivo), &info) == 0, info.st_dev, info.st_ino};
     Grabacion* grabacion = crearGrabacion(archivo, semilla, dosJugadores, nivel, static_cast<int64_t>(ahora));
     if (grabacion == nullptr) {
         printf("No se graba la repeticion: no se puede escribir '%s'\n", ruta.c_str());
         fs::remove(ruta, ec);
+        archivoActual.hay = false;
         return nullptr;
     }
     rutaActual = ruta;
-    podarRepeticiones(carpeta);
+    podarCarpeta(carpeta);
     return grabacion;
+}
+
+void podarRepeticiones()
+{
+    if (!archivoActual.hay || rutaActual.empty()) {
+        return;
+    }
+    const std::string carpeta = fs::path(rutaActual).parent_path().string();
+    Guardada g{};
+    if (mirarGuardada(rutaActual, &g) && g.actual && !g.conJuego) {
+        unlink(rutaActual.c_str());
+        rutaActual.clear();
+        archivoActual.hay = false;
+    }
+    podarCarpeta(carpeta);
 }
 
 int reproducirPartida(Juego* juego, const Repeticion* repeticion)

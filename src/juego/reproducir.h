@@ -16,17 +16,30 @@ constexpr int REPETICIONES_GUARDADAS = 20;  // the newest replays kept; older on
 constexpr int FACTOR_RAPIDO = 4;            // playback speed while Right is held
 
 // $XDG_DATA_HOME/tumbleon/repeticiones, or ~/.local/share/tumbleon/repeticiones
-// when the variable is unset or empty; "" when neither it nor HOME is set.
+// when the variable is unset or not an absolute path; "" when HOME is not
+// one either (carpetaXdg).
 std::string carpetaDeRepeticiones();
 
 // Starts the replay of a new match in the replay folder (made when missing),
 // named by the local date and time (partida-AAAA-MM-DD_HH-MM-SS.rep, with
-// -2, -3... when that name is taken), and removes all but the newest
-// REPETICIONES_GUARDADAS of the folder's replays so named (other files are
-// left alone). When the folder cannot be made or the file written, prints
-// one line saying so and returns nullptr: the match is played unrecorded.
-// Called by the entry once the match's seed is drawn.
+// -2, -3... when that name is taken), and rotates the folder. The rotation
+// touches only the game's own replays: regular files so named whose header
+// is a replay's (a link is never followed; a folder, a pipe, a text file or
+// a file named otherwise is left alone; so is a file another game is
+// recording). Of those it removes the ones without a tick of play and keeps
+// the newest REPETICIONES_GUARDADAS with play, newest by the time of
+// recording kept in each; the file this run records is never removed. When
+// the folder cannot be made or the file written, prints one line saying so
+// and returns nullptr: the match is played unrecorded. Called by the entry
+// once the match's seed is drawn.
 Grabacion* empezarGrabacion(uint32_t semilla, int dosJugadores, int nivel);
+
+// Once the match's recording has ended (terminarGrabacion): removes this
+// run's replay when it holds no tick of play (a match quit at the title is
+// not kept; rutaDeRepeticion then gives ""), and rotates the folder again,
+// this run's replay counted among the kept ones. Nothing when this run
+// recorded nothing. Called by the entry at the end of a match.
+void podarRepeticiones();
 
 // Plays a replay back in the window, the world loaded and seeded from it:
 // its ticks at their own speed (FACTOR_RAPIDO times while Right is held),

@@ -4,6 +4,7 @@
 
 #include "juego/juego.h"
 #include "personaje/controles.h"
+#include "plataforma/plataforma.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -279,6 +280,43 @@ void aviso(const std::string& texto)
 
 constexpr const char* NO_SE_TOCARA = " (no se guardará nada en él en esta partida)";
 
+// The names of the file's lines that are no setting of the game, each once,
+// with the first line that has it.
+struct Desconocidos {
+    std::vector<std::string> nombres;
+    size_t primeraLinea = 0;
+};
+
+void anotarDesconocido(Desconocidos* d, const std::string& nombre, size_t linea)
+{
+    for (const std::string& n : d->nombres) {
+        if (n == nombre) {
+            return;
+        }
+    }
+    d->nombres.push_back(nombre);
+    if (d->primeraLinea == 0) {
+        d->primeraLinea = linea;
+    }
+}
+
+// One line for all of them: they are no problem (a newer game's settings,
+// another tool's), but a mistyped name would otherwise do nothing unseen.
+void avisarDesconocidos(const std::string& archivo, const Desconocidos& d)
+{
+    if (d.nombres.empty()) {
+        return;
+    }
+    std::string lista;
+    for (const std::string& n : d.nombres) {
+        lista += (lista.empty() ? "'" : ", '") + n + "'";
+    }
+    const bool uno = d.nombres.size() == 1;
+    aviso(archivo + ":" + std::to_string(d.primeraLinea) + ": " +
+          (uno ? "el juego no conoce el ajuste " + lista + "; se deja como está"
+               : "el juego no conoce los ajustes " + lista + "; se dejan como están"));
+}
+
 // Makes `carpeta` and its parents, as mkdir -p. 0 on success.
 int crearCarpetas(const std::string& carpeta)
 {
@@ -333,15 +371,8 @@ void ajustesPorDefecto(Ajustes* a)
 
 std::string rutaAjustes()
 {
-    const char* xdg = getenv("XDG_CONFIG_HOME");
-    if (xdg != nullptr && xdg[0] == '/') {
-        return std::string(xdg) + "/tumbleon/tumbleon.conf";
-    }
-    const char* casa = getenv("HOME");
-    if (casa != nullptr && casa[0] != '\0') {
-        return std::string(casa) + "/.config/tumbleon/tumbleon.conf";
-    }
-    return "";
+    const std::string carpeta = carpetaXdg("XDG_CONFIG_HOME", ".config");
+    return carpeta.empty() ? "" : carpeta + "/tumbleon/tumbleon.conf";
 }
 
 int leerAjustes(Ajustes* a, const char* ruta)
@@ -407,6 +438,7 @@ int leerAjustes(Ajustes* a, const char* ruta)
     }
     int problemas = 0;
     int lineaTeclas = 0;  // the last line that set a key, for the message of a clash
+    Desconocidos desconocidos;
     for (size_t i = 0; i < a->lineas.size(); i++) {
         const std::string linea = recortar(a->lineas[i]);
         const std::string donde = archivo + ":" + std::to_string(i + 1) + ": ";
@@ -421,7 +453,10 @@ int leerAjustes(Ajustes* a, const char* ruta)
         }
         const int ajuste = ajusteDeNombre(recortar(linea.substr(0, igual)));
         if (ajuste < 0) {
-            continue;  // someone else's setting: kept as it is
+            // Someone else's setting (or a name mistyped): kept as it is,
+            // and named once after the reading.
+            anotarDesconocido(&desconocidos, recortar(linea.substr(0, igual)), i + 1);
+            continue;
         }
         std::string motivo;
         if (!ponerAjuste(a, ajuste, recortar(linea.substr(igual + 1)), &motivo)) {
@@ -435,6 +470,7 @@ int leerAjustes(Ajustes* a, const char* ruta)
             lineaTeclas = static_cast<int>(i + 1);
         }
     }
+    avisarDesconocidos(archivo, desconocidos);
     SDLKey tecla;
     std::string conQuien;
     if (teclaRepetida(a, &tecla, &conQuien)) {

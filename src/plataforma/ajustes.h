@@ -3,7 +3,7 @@
 // for each of the two players the keys and the game-pad controls of the four
 // actions. They live in one plain-text file of `name = value` lines and `#`
 // comments, $XDG_CONFIG_HOME/tumbleon/tumbleon.conf (~/.config/... when the
-// variable is unset or empty):
+// variable is unset or not an absolute path):
 //
 //   volumen_musica = 32               0 to 128
 //   pantalla_completa = no            si | no
@@ -82,8 +82,9 @@ constexpr long TAMANO_MAXIMO_AJUSTES = 64 * 1024;  // bytes
 // volume is the game's starting one, a window, the normal level, no file.
 void ajustesPorDefecto(Ajustes* ajustes);
 
-// The file's path from the environment: $XDG_CONFIG_HOME/tumbleon/tumbleon.conf,
-// else $HOME/.config/tumbleon/tumbleon.conf; empty when neither is set.
+// The file's path from the environment (carpetaXdg): $XDG_CONFIG_HOME/tumbleon/tumbleon.conf,
+// else $HOME/.config/tumbleon/tumbleon.conf; empty when neither is an
+// absolute path.
 std::string rutaAjustes();
 
 // Reads the file at `ruta` into `ajustes` (which starts from the defaults).
@@ -94,7 +95,9 @@ std::string rutaAjustes();
 // setting keeps its default), a key given to two actions or one of the
 // game's own keys (all keys of both players keep their defaults), binary
 // data or more than TAMANO_MAXIMO_AJUSTES bytes, a folder, anything that
-// cannot be read (all defaults). Returns the number of problems. Called at
+// cannot be read (all defaults). A name that is no setting of the game is
+// no problem: its line is kept, and all such names are said once, in one
+// line. Returns the number of problems. Called at
 // start by the entry (cargarAjustes) and by the tests.
 int leerAjustes(Ajustes* ajustes, const char* ruta);
 

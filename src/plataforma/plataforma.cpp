@@ -4,6 +4,7 @@
 
 #include <SDL_mixer.h>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 const char* const MENU_DIRECTORIO = TUMBLEON_MENU_DIR;
@@ -368,4 +369,17 @@ void entregarAlMenu()
     }
     fflush(stdout);  // the new program image would drop what is still buffered
     execl(MENU_PROGRAMA, MENU_PROGRAMA, static_cast<char*>(nullptr));
+}
+
+std::string carpetaXdg(const char* variable, const char* enCasa)
+{
+    const char* propia = getenv(variable);
+    if (propia != nullptr && propia[0] == '/') {
+        return propia;
+    }
+    const char* casa = getenv("HOME");
+    if (casa != nullptr && casa[0] == '/') {
+        return std::string(casa) + "/" + enCasa;
+    }
+    return "";
 }

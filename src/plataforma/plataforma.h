@@ -15,6 +15,7 @@
 
 #include <SDL.h>
 #include <cstdint>
+#include <string>
 
 // Button numbers of the handheld's pad (SDL joystick 0 on the handheld).
 enum {
@@ -135,6 +136,14 @@ int alternarPantallaCompleta();
 // 0 until that happens again. Read by the frame loop, which then draws a
 // whole frame.
 int tomarPantallaAlterada();
+
+// A folder of the player's files by the XDG rules: $variable when it is an
+// absolute path, else $HOME/enCasa when HOME is one; "" when neither is (a
+// relative path in either is ignored, as the rules say: it would put the
+// files in whatever folder the game was started from). The one place that
+// decides it: rutaAjustes asks for ("XDG_CONFIG_HOME", ".config"),
+// carpetaDeRepeticiones for ("XDG_DATA_HOME", ".local/share").
+std::string carpetaXdg(const char* variable, const char* enCasa);
 
 // Menu program that receives the process at exit; both are build settings.
 extern const char* const MENU_DIRECTORIO;

@@ -655,21 +655,26 @@ inline uint32_t crcRepeticion(const Bytes& b, size_t desde, size_t hasta)
     return ~c;
 }
 
-inline void masBloque(Bytes& b, char tipo, const Bytes& carga)
+// A block: type, length, in version 2 the check of those two, the payload,
+// and the checksum of the block's bytes before it.
+inline void masBloque(Bytes& b, char tipo, const Bytes& carga, int version = 2)
 {
     const size_t inicio = b.size();
     b.push_back(static_cast<unsigned char>(tipo));
     mas32(b, static_cast<uint32_t>(carga.size()));
+    if (version >= 2) {
+        mas32(b, crcRepeticion(b, inicio, b.size()));
+    }
     b.insert(b.end(), carga.begin(), carga.end());
     mas32(b, crcRepeticion(b, inicio, b.size()));
 }
 
 // A good replay (docs/repeticiones.md): one player (or two), 2,000 ticks in three
 // runs, a set end, two fingerprints and the final block.
-inline Bytes crearRepeticion(uint32_t dosJugadores = 0)
+inline Bytes crearRepeticion(uint32_t dosJugadores = 0, int version = 2)
 {
     Bytes b = {'T', 'B', 'L', 'N', 'R', 'E', 'P', 0x1A};
-    mas16(b, 1);
+    mas16(b, static_cast<uint16_t>(version));
     mas16(b, 36);
     mas32(b, dosJugadores);
     mas32(b, 0);
@@ -677,32 +682,42 @@ inline Bytes crearRepeticion(uint32_t dosJugadores = 0)
     mas32(b, 1781600000);
     mas32(b, 0);
     mas32(b, crcRepeticion(b, 0, b.size()));
-    masBloque(b, 'T', {0, 0, 0, 0, 0x02, 100, 0x05, 0x84, 0x07});
-    masBloque(b, 'H', {0xE8, 0x03, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8});
-    masBloque(b, 'S', {0xE8, 0x03, 0, 0});
-    masBloque(b, 'T', {0xE8, 0x03, 0, 0, 0x08, 0xE8, 0x07});
-    masBloque(b, 'H', {0xD0, 0x07, 0, 0, 8, 7, 6, 5, 4, 3, 2, 1});
-    masBloque(b, 'F', {0xD0, 0x07, 0, 0, 8, 7, 6, 5, 4, 3, 2, 1});
+    masBloque(b, 'T', {0, 0, 0, 0, 0x02, 100, 0x05, 0x84, 0x07}, version);
+    masBloque(b, 'H', {0xE8, 0x03, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8}, version);
+    masBloque(b, 'S', {0xE8, 0x03, 0, 0}, version);
+    masBloque(b, 'T', {0xE8, 0x03, 0, 0, 0x08, 0xE8, 0x07}, version);
+    masBloque(b, 'H', {0xD0, 0x07, 0, 0, 8, 7, 6, 5, 4, 3, 2, 1}, version);
+    masBloque(b, 'F', {0xD0, 0x07, 0, 0, 8, 7, 6, 5, 4, 3, 2, 1}, version);
     return b;
 }
 
-// Replays, good and damaged: valido means the reader takes it (a cut-off
-// replay is taken, up to its last whole block).
+// Replays, good and damaged, of both versions: valido means the reader takes
+// it (a cut-off replay is taken, up to its last whole block; a damaged
+// length or anything after the final block is not).
 inline std::vector<Caso> casosRepeticion()
 {
     const Bytes bueno = crearRepeticion();
-    auto cambiado = [&](size_t en, unsigned char v) { Bytes b = bueno; b[en] = v; return b; };
+    const Bytes v1 = crearRepeticion(0, 1);
+    auto cambiado = [](const Bytes& de, size_t en, unsigned char v) { Bytes b = de; b[en] = v; return b; };
+    auto mas = [](const Bytes& de, const Bytes& cola) { Bytes b = de; b.insert(b.end(), cola.begin(), cola.end()); return b; };
     std::vector<Caso> casos = {
         {"buena", bueno, true},
         {"dos_jugadores", crearRepeticion(1), true},
         {"cortada_en_un_bloque", Bytes(bueno.begin(), bueno.end() - 7), true},
+        {"cortada_en_el_marco", Bytes(bueno.begin(), bueno.begin() + 36 + 6), true},
         {"solo_cabecera", Bytes(bueno.begin(), bueno.begin() + 36), true},
         {"vacia", {}, false},
         {"cabecera_cortada", Bytes(bueno.begin(), bueno.begin() + 20), false},
-        {"otra_version", cambiado(8, 2), false},
-        {"cabecera_danada", cambiado(20, 0x38), false},
-        {"bloque_danado", cambiado(45, 0x07), false},
-        {"largo_enorme", cambiado(40, 0x7F), true},  // reads as cut off in its first block
+        {"otra_version", cambiado(bueno, 8, 3), false},
+        {"cabecera_danada", cambiado(bueno, 20, 0x38), false},
+        {"bloque_danado", cambiado(bueno, 49, 0x07), false},
+        {"largo_danado", cambiado(bueno, 40, 0x7F), false},
+        {"basura_tras_el_final", mas(bueno, {'T', 0x40, 0, 0}), false},
+        {"v1_buena", v1, true},
+        {"v1_cortada_en_un_bloque", Bytes(v1.begin(), v1.end() - 7), true},
+        {"v1_bloque_danado", cambiado(v1, 45, 0x07), false},
+        {"v1_largo_enorme", cambiado(v1, 40, 0x7F), false},
+        {"v1_basura_tras_el_final", mas(v1, {0, 0, 0}), false},
     };
     return casos;
 }

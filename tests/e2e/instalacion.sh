@@ -73,19 +73,40 @@ for nombre in ruta absoluta relativa enlace; do acabar "$nombre"; done
 
 # The usage line names the command as the player typed it: by name, by a
 # relative path, through a link (--help on standard output with status 0,
-# an unknown option on standard error with status 2).
+# an unknown option on standard error with status 2, after a line that
+# names it).
 while read -r orden; do
   linea=$(cd "$trabajo/vacia/honda" && PATH="$prefijo/games:$PATH" "$orden" --help 2>/dev/null)
   estado=$?
   case $estado:$linea in "0:uso: $orden ["*) ;; *) falla "'$orden --help': status $estado, '$linea'" ;; esac
   linea=$(cd "$trabajo/vacia/honda" && PATH="$prefijo/games:$PATH" "$orden" --nada 2>&1 >/dev/null)
   estado=$?
-  case $estado:$linea in "2:uso: $orden ["*) ;; *) falla "'$orden --nada': status $estado, '$linea'" ;; esac
+  case $estado:$linea in "2:$orden: opcion desconocida: '--nada'"$'\n'"uso: $orden ["*) ;;
+    *) falla "'$orden --nada': status $estado, '$linea'" ;; esac
 done <<ORDENES
 tumbleon
 ../../prefijo/games/tumbleon
 ../enlace
 ORDENES
+
+# A replay named relative to the folder the player is in is read from
+# there, though the launcher starts the game in its data folder: an empty
+# file is refused as empty (not as missing), before any window opens.
+mkdir -p "$trabajo/vacia/honda/mias"
+: >"$trabajo/vacia/honda/mias/vacia.rep"
+for archivo in mias/vacia.rep ./mias/vacia.rep "$trabajo/vacia/honda/mias/vacia.rep"; do
+  mensaje=$(cd "$trabajo/vacia/honda" && SDL_VIDEODRIVER=ningun-driver "$lanzador" --repetir "$archivo" 2>&1)
+  estado=$?
+  [ "$estado" -eq 1 ] && [ "$mensaje" = "repeticion vacia: el archivo no tiene nada" ] ||
+    falla "--repetir $archivo from the player's folder: status $estado, '$mensaje'"
+done
+# A named pipe is refused at once (it was waited on for ever), in one line.
+mkfifo "$trabajo/vacia/honda/mias/tuberia.rep"
+mensaje=$(cd "$trabajo/vacia/honda" && SDL_VIDEODRIVER=ningun-driver timeout 30 "$lanzador" --repetir mias/tuberia.rep 2>&1)
+estado=$?
+[ "$estado" -eq 1 ] &&
+  [ "$mensaje" = "no se puede leer la repeticion '$trabajo/vacia/honda/mias/tuberia.rep': no es un archivo normal" ] ||
+  falla "--repetir of a named pipe: status $estado, '$mensaje'"
 
 # The arguments reach the game unchanged, and it starts in its data folder:
 # a stand-in in the game's place says what it got.

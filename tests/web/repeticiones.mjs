@@ -180,16 +180,19 @@ try {
   // the page stays usable for the next.
   const otraVersion = Buffer.from(repeticion);
   otraVersion.writeUInt16LE(99, 8);
-  // A byte of the first block's bytes (the header is 36 bytes, a block's
-  // type and length 5) changed.
+  // A byte of the first block's payload changed (the header is 36 bytes; a
+  // block's frame before its payload is its type and length, 5 bytes, and
+  // from version 2 on their check, 4 more).
+  const marco = repeticion.readUInt16LE(8) === 1 ? 5 : 9;
   const danada = Buffer.from(repeticion);
-  danada[36 + 5 + 1] ^= 0x40;
+  danada[36 + marco + 1] ^= 0x40;
   // Another fingerprint at the end, its block's checksum made right: a
-  // sound file of a match that other rules played.
+  // sound file of a match that other rules played. The final block is its
+  // frame, the tick (4 bytes), the fingerprint (8) and the checksum (4).
   const otrasReglas = Buffer.from(repeticion);
-  const f = otrasReglas.length - 21;
-  otrasReglas[f + 9] ^= 1;
-  otrasReglas.writeUInt32LE(crc32(otrasReglas.subarray(f, f + 17)), f + 17);
+  const f = otrasReglas.length - (marco + 16);
+  otrasReglas[f + marco + 4] ^= 1;
+  otrasReglas.writeUInt32LE(crc32(otrasReglas.subarray(f, f + marco + 12)), f + marco + 12);
   for (const [caso, datos, fichero] of [
     ['an empty file', Buffer.alloc(0), 'vacia.rep'],
     ['a picture', readFileSync(join(fuentes, 'ima', 'pausa.bmp')), 'pausa.bmp'],

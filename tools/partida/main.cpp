@@ -9,6 +9,11 @@
 //   partida [--carpeta DIR] --repetir FILE
 //   partida ... --grabar FILE    records the match played as a replay
 //
+// Without --carpeta the game's pictures (ima/) are looked for in the working
+// directory, then in the folders above the runner's own place (the
+// project's, for the runner in its build folder), then in the data folder
+// of a game installed with this build's prefix.
+//
 // With --repetir it checks a replay instead: the replay's match is played
 // from its flags, every fingerprint in it compared with the world's; it
 // prints the score and each fingerprint, and exits 0 when all match, 1 when
@@ -32,6 +37,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -41,7 +48,8 @@ void uso(FILE* salida)
     fputs("uso: partida [--carpeta DIR] [--semilla N] [--tics N] [--dibujar] [--sonido]\n"
           "               [--nivel facil|normal|dificil] [--espejo]\n"
           "     partida [--carpeta DIR] --repetir ARCHIVO\n"
-          "  --carpeta DIR  carpeta del juego, con ima/ (por defecto la actual)\n"
+          "  --carpeta DIR  carpeta del juego, con ima/ (por defecto la actual si la tiene, si no la\n"
+          "                 del proyecto por encima del programa o la del juego instalado)\n"
           "  --semilla N    semilla del guion del jugador 1 (por defecto 1)\n"
           "  --tics N       tics de logica que se juegan (por defecto 1000000)\n"
           "  --dibujar      dibuja un cuadro (dibujarJuego) despues de cada tic\n"
@@ -77,6 +85,36 @@ bool leerNumero(const char* opcion, const char* texto, unsigned long long maximo
         return false;
     }
     return true;
+}
+
+// The game's folder when --carpeta is not given (see the top of this file);
+// "" when none holds the pictures.
+std::string carpetaDelJuego()
+{
+    const auto tieneIma = [](const std::string& carpeta) {
+        struct stat info {};
+        return stat((carpeta + "/ima/fondo.bmp").c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    };
+    if (tieneIma(".")) {
+        return ".";
+    }
+    char propia[4096];
+    const ssize_t largo = readlink("/proc/self/exe", propia, sizeof propia - 1);
+    if (largo > 0) {
+        std::string carpeta(propia, static_cast<size_t>(largo));
+        for (size_t barra = carpeta.rfind('/'); barra != std::string::npos && barra > 0; barra = carpeta.rfind('/')) {
+            carpeta.resize(barra);
+            if (tieneIma(carpeta)) {
+                return carpeta;
+            }
+        }
+    }
+#ifdef TUMBLEON_DATOS_INSTALADOS
+    if (tieneIma(TUMBLEON_DATOS_INSTALADOS)) {
+        return TUMBLEON_DATOS_INSTALADOS;
+    }
+#endif
+    return "";
 }
 
 // partida --repetir: the replay's match, tick by tick, its sets ended where
@@ -200,6 +238,17 @@ int main(int argc, char** argv)
             uso(stderr);
             return 2;
         }
+    }
+
+    std::string carpeta;
+    if (opciones.carpeta == nullptr) {
+        carpeta = carpetaDelJuego();
+        if (carpeta.empty()) {
+            fprintf(stderr, "partida: no se encuentra ima/ (los dibujos del juego) ni aqui ni por encima del "
+                            "programa: --carpeta DIR le dice donde esta el juego\n");
+            return 1;
+        }
+        opciones.carpeta = carpeta.c_str();
     }
 
     // The report keeps standard output; the game prints to standard error.

@@ -18,6 +18,7 @@
 #include <initializer_list>
 #include <poll.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -188,8 +189,11 @@ struct Ejecucion {
 
 // Runs the match runner on the game's own folder with `argumentos`. With a
 // signal, sends it once the game has started loading (its first message on
-// standard error). A runner still going after a minute is killed.
-Ejecucion ejecutarPartida(const std::vector<std::string>& argumentos, int senal)
+// standard error). A runner still going after a minute is killed. With
+// `programa`, that runner, started in the folder `carpeta` and left to find
+// the game's folder itself (no --carpeta).
+Ejecucion ejecutarPartida(const std::vector<std::string>& argumentos, int senal, const std::string& programa = "",
+                          const std::string& carpeta = "")
 {
     int salida[2];
     int errores[2];
@@ -210,7 +214,13 @@ Ejecucion ejecutarPartida(const std::vector<std::string>& argumentos, int senal)
         if (TUMBLEON_EMULADOR[0] != '\0') {
             todos = {"/bin/sh", "-c", "exec " TUMBLEON_EMULADOR "\"$0\" \"$@\""};
         }
-        todos.insert(todos.end(), {TUMBLEON_PARTIDA, "--carpeta", TUMBLEON_FUENTES});
+        if (programa.empty()) {
+            todos.insert(todos.end(), {TUMBLEON_PARTIDA, "--carpeta", TUMBLEON_FUENTES});
+        } else if (chdir(carpeta.c_str()) == 0) {
+            todos.push_back(programa);
+        } else {
+            _exit(126);
+        }
         todos.insert(todos.end(), argumentos.begin(), argumentos.end());
         std::vector<char*> argv;
         for (std::string& a : todos) {
@@ -377,6 +387,7 @@ TEST(Corredor, RepetirCompruebaCadaHuellaDeUnaRepeticion)
     escribirBytes(dir + "/entradas.rep", cambiarBloque(juego, 'T', 4, 0x02));  // right, or not, in the first run
     escribirBytes(dir + "/cortada.rep", Bytes(juego.begin(), juego.end() - 5));
     escribirBytes(dir + "/vacia.rep", {});
+    ASSERT_EQ(mkfifo((dir + "/tuberia.rep").c_str(), 0600), 0);
     const struct {
         std::string archivo;
         int estado;
@@ -390,6 +401,8 @@ TEST(Corredor, RepetirCompruebaCadaHuellaDeUnaRepeticion)
         {dir + "/cortada.rep", 0, "cortada: "},
         {dir + "/vacia.rep", 1, "partida: repeticion vacia"},
         {dir + "/no-esta.rep", 1, "partida: no se puede abrir la repeticion"},
+        {dir + "/tuberia.rep", 1, "partida: no se puede leer la repeticion '" + dir + "/tuberia.rep': no es un archivo normal\n"},
+        {dir, 1, "partida: no se puede leer la repeticion '" + dir + "': es una carpeta\n"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.archivo + " " + c.informe);
@@ -399,6 +412,57 @@ TEST(Corredor, RepetirCompruebaCadaHuellaDeUnaRepeticion)
         EXPECT_NE(donde.find(c.informe), std::string::npos) << e.informe << e.errores;
     }
     std::filesystem::remove_all(dir);
+}
+
+// Without --carpeta the runner finds the game's pictures by itself: in the
+// folder it is started from, else above its own place (a copy of the game
+// with the runner in a folder of its own, or the runner in the project's
+// build folder), from any other folder; where there are none it says how to
+// give them.
+TEST(Corredor, SinCarpetaEncuentraLosDibujosDelJuego)
+{
+    char plantilla[] = "/tmp/tumbleon-sin-carpeta-XXXXXX";
+    ASSERT_NE(mkdtemp(plantilla), nullptr);
+    const std::string dir = plantilla;
+    namespace fs = std::filesystem;
+    fs::create_directories(dir + "/copia/bin");
+    fs::create_directories(dir + "/solo");
+    fs::create_directories(dir + "/otra");
+    fs::create_directory_symlink(TUMBLEON_FUENTES "/ima", dir + "/copia/ima");
+    fs::copy_file(TUMBLEON_PARTIDA, dir + "/copia/bin/partida");
+    fs::copy_file(TUMBLEON_PARTIDA, dir + "/solo/partida");
+    fs::permissions(dir + "/copia/bin/partida", fs::perms::owner_exec, fs::perm_options::add);
+    fs::permissions(dir + "/solo/partida", fs::perms::owner_exec, fs::perm_options::add);
+    const std::string fixtura = TUMBLEON_FUENTES "/tests/datos/partida.rep";
+    struct Caso {
+        std::string programa;
+        std::string carpeta;  // where it starts
+        int estado;
+        std::string dice;     // in the report, or in standard error when it fails
+    };
+    std::vector<Caso> casos = {
+        {dir + "/copia/bin/partida", dir + "/otra", 0, "huellas: 7, distintas: 0\n"},
+        {dir + "/solo/partida", TUMBLEON_FUENTES, 0, "huellas: 7, distintas: 0\n"},
+    };
+    // The runner of this build, from elsewhere, when the build is in the project.
+    if (std::string(TUMBLEON_PARTIDA).rfind(TUMBLEON_FUENTES "/", 0) == 0) {
+        casos.push_back({TUMBLEON_PARTIDA, dir + "/otra", 0, "huellas: 7, distintas: 0\n"});
+    }
+#ifdef TUMBLEON_DATOS_INSTALADOS
+    const bool instalado = fs::exists(TUMBLEON_DATOS_INSTALADOS "/ima/fondo.bmp");
+#else
+    const bool instalado = false;
+#endif
+    if (!instalado) {
+        casos.push_back({dir + "/solo/partida", dir + "/otra", 1, "--carpeta DIR"});
+    }
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.programa + " in " + c.carpeta);
+        const Ejecucion e = ejecutarPartida({"--repetir", fixtura}, 0, c.programa, c.carpeta);
+        EXPECT_EQ(e.estado, c.estado) << e.errores;
+        EXPECT_NE((c.estado == 0 ? e.informe : e.errores).find(c.dice), std::string::npos) << e.informe << e.errores;
+    }
+    fs::remove_all(dir);
 }
 
 } // namespace
