@@ -10,6 +10,7 @@
 #include "plataforma/plataforma.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <sstream>
@@ -31,6 +32,20 @@ void escribirArchivo(const std::string& ruta, const std::string& texto)
 {
     std::ofstream f(ruta, std::ios::binary);
     f << texto;
+}
+
+// The entries of a folder, but for . and ..: a save leaves no temporary file.
+int entradasDe(const std::string& carpeta)
+{
+    DIR* d = opendir(carpeta.c_str());
+    int entradas = 0;
+    while (dirent* e = d != nullptr ? readdir(d) : nullptr) {
+        entradas += strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0;
+    }
+    if (d != nullptr) {
+        closedir(d);
+    }
+    return entradas;
 }
 
 // A scratch config home with the game's folder in it; the environment's
@@ -346,13 +361,7 @@ TEST_F(AjustesPrueba, VariosJuegosGuardandoALaVez)
     ASSERT_LE(a.volumen, JUEGOS);
     const char letra = static_cast<char>('a' + a.volumen - 1);
     EXPECT_EQ(a.lineas.at(0), "# " + std::string(20000, letra));
-    DIR* carpeta = opendir((casa + "/tumbleon").c_str());
-    int archivos = 0;
-    while (dirent* e = readdir(carpeta)) {
-        archivos += e->d_name[0] != '.';
-    }
-    closedir(carpeta);
-    EXPECT_EQ(archivos, 1);
+    EXPECT_EQ(entradasDe(casa + "/tumbleon"), 1);
 }
 
 // A file as an editor may write it: a UTF-8 byte-order mark, CR LF line
@@ -453,15 +462,8 @@ TEST_P(AjustesEnlace, SeEscribeElDestinoYElEnlaceQueda)
     ASSERT_EQ(stat(real.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, c.colgando ? 0644u : 0600u);
     // No temporary file left, in either folder.
-    for (const std::string& carpeta : {casa + "/tumbleon", casa + "/otra"}) {
-        DIR* d = opendir(carpeta.c_str());
-        int archivos = 0;
-        while (dirent* e = readdir(d)) {
-            archivos += e->d_name[0] != '.';
-        }
-        closedir(d);
-        EXPECT_EQ(archivos, 1) << carpeta;
-    }
+    EXPECT_EQ(entradasDe(casa + "/tumbleon"), 1);
+    EXPECT_EQ(entradasDe(casa + "/otra"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

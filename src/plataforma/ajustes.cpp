@@ -563,7 +563,7 @@ int leerAjustes(Ajustes* a, const char* ruta)
         aviso(a->porQue + "; " + informe.remedio +
               (mas == 0 ? "" : "; y " + std::to_string(mas) + (mas == 1 ? " problema más" : " problemas más")) +
               NO_SE_TOCARA);
-    } else if (soloLectura(ruta, info)) {
+    } else if (stat(ruta, &info) == 0 && soloLectura(ruta, info)) {
         a->intocable = 1;
         a->porQue = archivo + ": es de solo lectura";
         aviso(a->porQue + "; se usan sus ajustes y no se guardará nada en él en esta partida");
