@@ -42,7 +42,8 @@ CarpetaJuego::CarpetaJuego()
         {"fuente.bmp", 300, 40, 0, 0, 0},          {"personaje_1.bmp", 1000, 110, 200, 40, 40},
         {"personaje_2.bmp", 1000, 110, 40, 40, 200}, {"bang.bmp", 80, 80, 255, 200, 0},
         {"pelota.bmp", 1200, 50, 250, 250, 250},   {"pelota2.bmp", 1200, 50, 250, 120, 0},
-        {"pausa.bmp", 260, 100, 90, 30, 160},
+        {"pausa.bmp", 260, 100, 90, 30, 160},      {"teclas.bmp", 2160, 30, 100, 100, 100},
+        {"letras.bmp", 576, 18, 255, 255, 255},
     };
     for (const Imagen& i : imagenes) {
         escribirBmp(dir_ + "/ima/" + i.nombre, i.w, i.h, i.r, i.g, i.b);

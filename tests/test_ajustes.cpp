@@ -10,6 +10,7 @@
 #include "plataforma/plataforma.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <sstream>
@@ -31,6 +32,20 @@ void escribirArchivo(const std::string& ruta, const std::string& texto)
 {
     std::ofstream f(ruta, std::ios::binary);
     f << texto;
+}
+
+// The entries of a folder, but for . and ..: a save leaves no temporary file.
+int entradasDe(const std::string& carpeta)
+{
+    DIR* d = opendir(carpeta.c_str());
+    int entradas = 0;
+    while (dirent* e = d != nullptr ? readdir(d) : nullptr) {
+        entradas += strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0;
+    }
+    if (d != nullptr) {
+        closedir(d);
+    }
+    return entradas;
 }
 
 // A scratch config home with the game's folder in it; the environment's
@@ -92,16 +107,15 @@ TEST_F(AjustesPrueba, RutaDelEntorno)
 
 // Every setting written and read back, through a file that also holds a
 // comment, a newer game's setting and a line of some other tool: those stay
-// where they were, word for word; known lines change in place; a repeated
-// line goes; settings the file lacked are added at the end.
+// where they were, word for word; known lines change in place; settings the
+// file lacked are added at the end.
 TEST_F(AjustesPrueba, SeReescribeSinPerderLoDesconocido)
 {
     escribirArchivo(ruta,
                     "# mis ajustes\n"
-                    "volumen_musica = 10\n"
+                    "volumen_musica = 12\n"
                     "  sombra_de_la_pelota = si   \n"
                     "nivel=dificil\n"
-                    "volumen_musica = 12\n"
                     "jugador2.salto = kp8 f2\n"
                     "jugador1.mando.golpe = boton3 eje1+ cruceta-abajo\n"
                     "\n"
@@ -171,7 +185,7 @@ TEST_F(AjustesPrueba, SinArchivoLosDeSiempreYElPrimerGuardadoLoCrea)
 struct CasoMalo {
     const char* nombre;
     std::string contenido;
-    const char* dondeYQue;  // expected in the message, after the file's path
+    std::string dondeYQue;  // expected in the message, after the file's path
     int teclasDeSiempre;    // 1: the keys are the defaults afterwards
 };
 
@@ -184,8 +198,12 @@ TEST_P(AjustesMalos, UnAvisoLosDeSiempreYElArchivoIntacto)
     Ajustes a;
     std::string salida;
     EXPECT_GE(leer(&a, &salida), 1);
-    EXPECT_NE(salida.find("Ajustes: " + ruta + c.dondeYQue), std::string::npos) << salida;
-    EXPECT_EQ(std::count(salida.begin(), salida.end(), '\n'), 1) << salida;
+    EXPECT_NE(salida.find("Ajustes: " + ruta + c.dondeYQue), std::string::npos) << salida.substr(0, 2000);
+    EXPECT_EQ(std::count(salida.begin(), salida.end(), '\n'), 1) << salida.substr(0, 2000);
+    EXPECT_LT(salida.size(), ruta.size() + 250) << salida.substr(0, 2000);
+    // What the key set-up shows: the file, the line and the problem.
+    EXPECT_EQ(salida.rfind("Ajustes: " + a.porQue, 0), 0u) << a.porQue;
+    EXPECT_EQ(a.intocable, 1);
     EXPECT_EQ(a.volumen, VOLUMEN_INICIAL);
     Ajustes defecto;
     ajustesPorDefecto(&defecto);
@@ -210,10 +228,33 @@ INSTANTIATE_TEST_SUITE_P(
         CasoMalo{"BotonDeSalir", "jugador2.mando.golpe = boton7\n", ":1: jugador2.mando.golpe: 'boton7' es el botón de salir", 1},
         CasoMalo{"ZonaMala", "jugador1.mando.zona_muerta = -3\n", ":1: jugador1.mando.zona_muerta", 1},
         CasoMalo{"SinIgual", "volumen_musica 5\n", ":1: 'volumen_musica 5' no es de la forma nombre = valor", 1},
-        CasoMalo{"AccionRepetida", "jugador1.izquierda = j\njugador1.salto = j\n",
-                 ":2: la tecla 'j' ya es de jugador1.izquierda; se usan las teclas de siempre", 1},
-        CasoMalo{"RepetidaEntreJugadores", "jugador2.izquierda = left\n", ":1: la tecla 'left' ya es de jugador", 1},
+        // A clash is told at the line of the later of its two settings.
+        CasoMalo{"AccionRepetida", "jugador1.izquierda = j\njugador1.salto = j\njugador1.golpe = k\n",
+                 ":2: la tecla 'j' ya es de jugador1.izquierda; se usan las teclas de siempre del jugador 1", 1},
+        CasoMalo{"AccionRepetidaAlReves", "jugador1.salto = j\njugador1.izquierda = j\njugador1.golpe = k\n",
+                 ":2: la tecla 'j' ya es de jugador1.salto;", 1},
+        CasoMalo{"RepetidaConUnaDeSiempre", "# arriba\njugador1.golpe = up\njugador1.izquierda = k\n",
+                 ":2: la tecla 'up' ya es de jugador1.salto;", 1},
         CasoMalo{"TeclaDelJuego", "jugador1.golpe = escape\n", ":1: la tecla 'escape' ya es del juego", 1},
+        CasoMalo{"AjusteRepetido", "nivel = facil\n# otra vez\nnivel = dificil\nnivel = normal\n",
+                 ":3: nivel ya está en la línea 1; vale la última (no se guardará nada en él en esta partida)", 1},
+        // One line in all, at the earliest bad line, however many there are
+        // and however long they are.
+        CasoMalo{"MuchasLineasMalas", std::string("nivel = facil\n") + [] {
+                     std::string texto;
+                     for (int i = 0; i < 1500; i++) {
+                         texto += "x" + std::to_string(i) + ":x:0:0:alguien:/home:/bin/sh\n";
+                     }
+                     return texto;
+                 }(),
+                 ":2: 'x0:x:0:0:alguien:/home:/bin/sh' no es de la forma nombre = valor; no se tiene en cuenta; y "
+                 "1499 problemas más (no se guardará",
+                 1},
+        CasoMalo{"LineaLarguisima", std::string(60000, 'z') + "\n",
+                 ":1: '" + std::string(40, 'z') + "...' no es de la forma", 1},
+        CasoMalo{"ElPrimeroEsElDeLaPrimeraLinea", "jugador1.golpe = escape\nvolumen_musica = alto\n",
+                 ":1: la tecla 'escape' ya es del juego; se usan las teclas de siempre del jugador 1; y 1 problema más",
+                 1},
         CasoMalo{"Binario", std::string("volumen_musica = 5\n\x7f" "ELF\x02\x01\x01\0\0\0", 28),
                  ": no es un archivo de texto; se usan los ajustes de siempre", 1},
         CasoMalo{"Grande", "volumen_musica = 5\n" + std::string(64 * 1024, '#'),
@@ -322,13 +363,244 @@ TEST_F(AjustesPrueba, VariosJuegosGuardandoALaVez)
     ASSERT_LE(a.volumen, JUEGOS);
     const char letra = static_cast<char>('a' + a.volumen - 1);
     EXPECT_EQ(a.lineas.at(0), "# " + std::string(20000, letra));
-    DIR* carpeta = opendir((casa + "/tumbleon").c_str());
-    int archivos = 0;
-    while (dirent* e = readdir(carpeta)) {
-        archivos += e->d_name[0] != '.';
+    EXPECT_EQ(entradasDe(casa + "/tumbleon"), 1);
+}
+
+// A file as an editor may write it: a UTF-8 byte-order mark, CR LF line
+// ends. Every setting is read (none hides behind the mark), and a save keeps
+// the mark, the line ends and one line per setting.
+struct CasoForma {
+    const char* nombre;
+    std::string antes;    // the file
+    std::string despues;  // how the rewrite begins after the volume becomes 64
+    const char* fin;      // the end of every line of the rewrite
+};
+class AjustesForma : public AjustesPrueba, public ::testing::WithParamInterface<CasoForma> {};
+
+TEST_P(AjustesForma, SeLeeEnteroYSeReescribeIgual)
+{
+    const CasoForma& c = GetParam();
+    escribirArchivo(ruta, c.antes);
+    Ajustes a;
+    std::string salida;
+    ASSERT_EQ(leer(&a, &salida), 0) << salida;
+    EXPECT_EQ(salida, "");
+    EXPECT_EQ(a.volumen, 10);
+    EXPECT_EQ(a.nivel, NIVEL_FACIL);
+    a.volumen = 64;
+    ASSERT_EQ(guardarAjustes(&a), 0);
+    const std::string texto = leerArchivo(ruta);
+    EXPECT_EQ(texto.rfind(c.despues, 0), 0u) << texto;
+    size_t volumenes = 0;
+    for (size_t i = texto.find("volumen_musica"); i != std::string::npos; i = texto.find("volumen_musica", i + 1)) {
+        volumenes++;
     }
-    closedir(carpeta);
-    EXPECT_EQ(archivos, 1);
+    EXPECT_EQ(volumenes, 1u) << texto;
+    // Every line ends the same way.
+    size_t lineas = 0;
+    for (size_t i = texto.find('\n'); i != std::string::npos; i = texto.find('\n', i + 1)) {
+        lineas++;
+        EXPECT_EQ(i > 0 && texto[i - 1] == '\r', std::string(c.fin) == "\r\n") << "line " << lineas << " of\n" << texto;
+    }
+    EXPECT_GT(lineas, 20u);
+    Ajustes b;
+    ASSERT_EQ(leer(&b, &salida), 0) << salida;
+    EXPECT_EQ(b.volumen, 64);
+    EXPECT_EQ(textoAjustes(&b), texto);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, AjustesForma,
+    ::testing::Values(
+        CasoForma{"MarcaBom", "\xEF\xBB\xBFvolumen_musica = 10\nnivel = facil\n",
+                  "\xEF\xBB\xBFvolumen_musica = 64\nnivel = facil\npantalla_completa = no\n", "\n"},
+        CasoForma{"FinesCrLf", "volumen_musica = 10\r\n# mío\r\nnivel = facil\r\n",
+                  "volumen_musica = 64\r\n# mío\r\nnivel = facil\r\npantalla_completa = no\r\n", "\r\n"},
+        CasoForma{"BomYCrLf", "\xEF\xBB\xBF# mío\r\nvolumen_musica = 10\r\nnivel = facil",
+                  "\xEF\xBB\xBF# mío\r\nvolumen_musica = 64\r\nnivel = facil\r\npantalla_completa = no\r\n", "\r\n"}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+// The file a symbolic link: the save writes the link's target, in the
+// target's folder, and the link stays as it was.
+struct CasoEnlace {
+    const char* nombre;
+    std::string destino;  // where the link points (relative to the game's folder, or under the scratch home)
+    bool colgando;        // the target does not exist yet
+    std::string segundo;  // a second link between them ("": none)
+};
+class AjustesEnlace : public AjustesPrueba, public ::testing::WithParamInterface<CasoEnlace> {};
+
+TEST_P(AjustesEnlace, SeEscribeElDestinoYElEnlaceQueda)
+{
+    const CasoEnlace& c = GetParam();
+    mkdir((casa + "/otra").c_str(), 0755);
+    const std::string real = casa + "/otra/real.conf";
+    if (!c.colgando) {
+        escribirArchivo(real, "# el de verdad\nvolumen_musica = 5\n");
+        chmod(real.c_str(), 0600);
+    }
+    const std::string apunta = c.destino.rfind("@", 0) == 0 ? casa + c.destino.substr(1) : c.destino;
+    if (c.segundo.empty()) {
+        ASSERT_EQ(symlink(apunta.c_str(), ruta.c_str()), 0);
+    } else {
+        ASSERT_EQ(symlink(apunta.c_str(), (casa + "/" + c.segundo).c_str()), 0);
+        ASSERT_EQ(symlink(("../" + c.segundo).c_str(), ruta.c_str()), 0);
+    }
+    Ajustes a;
+    std::string salida;
+    ASSERT_EQ(leer(&a, &salida), 0) << salida;
+    EXPECT_EQ(salida, "");
+    EXPECT_EQ(a.volumen, c.colgando ? VOLUMEN_INICIAL : 5);
+    a.volumen = 64;
+    ASSERT_EQ(guardarAjustes(&a), 0);
+    struct stat info;
+    ASSERT_EQ(lstat(ruta.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link became a plain file";
+    const std::string texto = leerArchivo(real);
+    EXPECT_NE(texto.find("volumen_musica = 64\n"), std::string::npos) << texto;
+    if (!c.colgando) {
+        EXPECT_EQ(texto.rfind("# el de verdad\n", 0), 0u) << texto;
+    }
+    ASSERT_EQ(stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.colgando ? 0644u : 0600u);
+    // No temporary file left, in either folder.
+    EXPECT_EQ(entradasDe(casa + "/tumbleon"), 1);
+    EXPECT_EQ(entradasDe(casa + "/otra"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, AjustesEnlace,
+    ::testing::Values(CasoEnlace{"Absoluto", "@/otra/real.conf", false, ""},
+                      CasoEnlace{"Relativo", "../otra/real.conf", false, ""},
+                      CasoEnlace{"DosEnlaces", "otra/real.conf", false, "enlace.conf"},
+                      CasoEnlace{"Colgando", "../otra/real.conf", true, ""}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+// The file's mode is kept; a read-only file is read, said so once, and
+// never written (root, who may write anything, included).
+struct CasoModo {
+    const char* nombre;
+    mode_t modo;
+    bool soloLectura;
+};
+class AjustesModo : public AjustesPrueba, public ::testing::WithParamInterface<CasoModo> {};
+
+TEST_P(AjustesModo, ElModoSeGuardaYSoloLecturaNoSeToca)
+{
+    const CasoModo& c = GetParam();
+    const std::string antes = "volumen_musica = 5\n";
+    escribirArchivo(ruta, antes);
+    chmod(ruta.c_str(), c.modo);
+    Ajustes a;
+    std::string salida;
+    ASSERT_EQ(leer(&a, &salida), 0) << salida;
+    EXPECT_EQ(a.volumen, 5);
+    EXPECT_EQ(salida, c.soloLectura ? "Ajustes: " + ruta +
+                                          ": es de solo lectura; se usan sus ajustes y no se guardará nada en él en esta "
+                                          "partida\n"
+                                    : "");
+    EXPECT_EQ(a.intocable, c.soloLectura ? 1 : 0);
+    a.volumen = 64;
+    EXPECT_EQ(guardarAjustes(&a), 0);
+    // Also when it became read-only after it was read: said, not written.
+    Ajustes b;
+    ajustesPorDefecto(&b);
+    b.ruta = ruta;
+    {
+        CapturaSalida captura;
+        EXPECT_EQ(guardarAjustes(&b), c.soloLectura ? 1 : 0);
+        salida = captura.terminar();
+    }
+    EXPECT_EQ(salida, c.soloLectura ? "Ajustes: " + ruta + " es de solo lectura; los ajustes no se guardan\n" : "");
+    struct stat info;
+    ASSERT_EQ(stat(ruta.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.modo);
+    if (c.soloLectura) {
+        EXPECT_EQ(leerArchivo(ruta), antes);
+    } else {
+        EXPECT_NE(leerArchivo(ruta).find("volumen_musica = 32\n"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, AjustesModo,
+                         ::testing::Values(CasoModo{"Privado", 0600, false}, CasoModo{"DelGrupo", 0660, false},
+                                           CasoModo{"SoloLectura", 0444, true},
+                                           CasoModo{"SoloLecturaPrivado", 0400, true}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+// Player 2's keys count only when two players play: then a key player 1
+// also has gives way, with one line naming the key, both settings and the
+// key taken instead (player 2's own default when free, else the first free
+// letter).
+struct CasoReparto {
+    const char* nombre;
+    std::string archivo;
+    int cambiadas;
+    std::string salida;                // after "Ajustes: "
+    std::vector<std::string> teclas2;  // player 2's keys afterwards, by action
+};
+class AjustesReparto : public AjustesPrueba, public ::testing::WithParamInterface<CasoReparto> {};
+
+TEST_P(AjustesReparto, LaTeclaDeLosDosSeReparteAlEmpezar)
+{
+    const CasoReparto& c = GetParam();
+    escribirArchivo(ruta, c.archivo);
+    Ajustes a;
+    std::string salida;
+    // One player: nothing to say, nothing changed.
+    ASSERT_EQ(leer(&a, &salida), 0) << salida;
+    EXPECT_EQ(salida, "");
+    int cambiadas;
+    {
+        CapturaSalida captura;
+        cambiadas = repartirTeclas(&a);
+        salida = captura.terminar();
+    }
+    EXPECT_EQ(cambiadas, c.cambiadas);
+    EXPECT_EQ(salida, c.salida.empty() ? "" : "Ajustes: " + c.salida + "\n");
+    for (int accion = 0; accion < NUM_ACCIONES; accion++) {
+        std::string teclas;
+        for (int k = 0; k < MAX_TECLAS && a.jugadores[1].teclas[accion][k] != SDLK_UNKNOWN; k++) {
+            teclas += (teclas.empty() ? "" : " ") + std::string(nombreDeTecla(a.jugadores[1].teclas[accion][k]));
+        }
+        EXPECT_EQ(teclas, c.teclas2[accion]) << accion;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, AjustesReparto,
+    ::testing::Values(
+        CasoReparto{"SinChoque", "jugador1.izquierda = j\n", 0, "", {"a", "d", "w", "s"}},
+        CasoReparto{"LaDeSiempreDelDos", "jugador2.izquierda = left\n", 1,
+                    "la tecla 'left' es de jugador1.izquierda y de jugador2.izquierda: con dos jugadores, "
+                    "jugador2.izquierda usa 'a'",
+                    {"a", "d", "w", "s"}},
+        CasoReparto{"ElUnoTomoLaDelDos", "jugador1.izquierda = a\n", 1,
+                    "la tecla 'a' es de jugador1.izquierda y de jugador2.izquierda: con dos jugadores, "
+                    "jugador2.izquierda usa 'b'",
+                    {"b", "d", "w", "s"}},
+        // Its own default (w) and a (player 2's left) are taken: b.
+        CasoReparto{"SoloLaQueChoca", "jugador1.golpe = kp0\njugador2.salto = f3 kp0 w\n", 1,
+                    "la tecla 'kp0' es de jugador1.golpe y de jugador2.salto: con dos jugadores, jugador2.salto usa 'b'",
+                    {"a", "d", "f3 b w", "s"}}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+// Two players switched on (the command line, the page's switch) share the
+// keys of the settings in force out at once.
+TEST_F(AjustesPrueba, DosJugadoresRepartenAlEncenderse)
+{
+    ponerDosJugadores(0);
+    Ajustes* a = ajustesActuales();
+    ajustesPorDefecto(a);
+    a->jugadores[0].teclas[ACCION_DERECHA][0] = SDLK_d;
+    {
+        CapturaSalida silencio;
+        ponerDosJugadores(1);
+    }
+    EXPECT_NE(a->jugadores[1].teclas[ACCION_DERECHA][0], SDLK_d);
+    EXPECT_NE(a->jugadores[1].teclas[ACCION_DERECHA][0], SDLK_UNKNOWN);
+    ponerDosJugadores(0);
+    ajustesPorDefecto(a);
 }
 
 // A name that is no setting (mistyped, or a newer game's) is said once,

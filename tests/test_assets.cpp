@@ -95,7 +95,8 @@ const Cuadros IMAGENES[] = {
     {"pelota2.bmp", 24, true, 50, 50, 50, 50},       {"nube.bmp", 10, true, 40, 300, 20, 200},
     {"fuente.bmp", 10, true, 12, 35, 20, 60},        {"bang.bmp", 1, true, 50, 110, 50, 110},
     {"win.bmp", 1, true, 100, 639, 40, 479},         {"lose.bmp", 1, true, 100, 639, 40, 479},
-    {"pausa.bmp", 1, true, 100, 320, 40, 160},
+    {"pausa.bmp", 1, true, 100, 320, 40, 160},       {"teclas.bmp", 9, true, 240, 240, 30, 30},
+    {"letras.bmp", 48, true, 12, 12, 18, 18},
 };
 const char* const SONIDOS[] = {"jump.wav", "hit.wav", "tumbhappy.wav", "musica.wav"};
 
@@ -273,6 +274,26 @@ TEST_F(ImaDelJuego, LasCifrasSonDistintasYLlevanContorno) {
         vistas.insert(forma);
     }
     EXPECT_EQ(vistas.size(), 10u);
+}
+
+// The strips the game writes text with, a frame per character or label:
+// nothing drawn reaches the first or last column of its frame, so no
+// character spills into its neighbour's ("m" over "l" once read "l|").
+TEST_F(ImaDelJuego, CadaLetraQuedaDentroDeSuCuadro) {
+    for (const auto& [nombre, cuadros] : {std::pair{"letras.bmp", 48}, {"fuente.bmp", 10}, {"teclas.bmp", 9}}) {
+        SCOPED_TRACE(nombre);
+        Bmp im(nombre);
+        ASSERT_TRUE(im.s);
+        ASSERT_EQ(im.w() % cuadros, 0);
+        const int ancho = im.w() / cuadros;
+        for (int k = 0; k < cuadros; k++) {
+            int pintados = 0;
+            for (int y = 0; y < im.h(); y++) {
+                for (int x : {k * ancho, k * ancho + ancho - 1}) pintados += !im.en(x, y).magenta();
+            }
+            EXPECT_EQ(pintados, 0) << "frame " << k << " reaches its edge";
+        }
+    }
 }
 
 TEST_F(ImaDelJuego, LosSonidosCarganYSonPcm16BitsA22050) {

@@ -6,6 +6,7 @@
 #include "juego/bucle.h"
 #include "juego/juego.h"
 #include "pelota/pelota.h"
+#include "personaje/personaje.h"
 #include "plataforma/plataforma.h"
 
 #include <SDL_mixer.h>
@@ -122,6 +123,31 @@ TEST_F(BucleEventos, ElVolumenBajaASilencioNoUnPaso)
     EXPECT_EQ(Mix_VolumeMusic(-1), 0);
 }
 
+// The volume buttons only ever move the volume their own way: + never
+// lowers a louder volume (one set in the settings file), - never raises.
+struct CasoVolumen {
+    int antes;
+    int boton;
+    int despues;
+};
+class BucleVolumen : public BucleEventos, public ::testing::WithParamInterface<CasoVolumen> {};
+
+TEST_P(BucleVolumen, MasNuncaBajaYMenosNuncaSube)
+{
+    Mix_VolumeMusic(GetParam().antes);
+    boton(SDL_JOYBUTTONDOWN, GetParam().boton);
+    EXPECT_EQ(procesarEventos(), 1);
+    EXPECT_EQ(Mix_VolumeMusic(-1), GetParam().despues);
+    EXPECT_EQ(volumenTrasBoton(GetParam().boton, GetParam().antes), GetParam().despues);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, BucleVolumen,
+                         ::testing::Values(CasoVolumen{32, BOTON_VOLUMEN_MAS, 64}, CasoVolumen{64, BOTON_VOLUMEN_MAS, 64},
+                                           CasoVolumen{100, BOTON_VOLUMEN_MAS, 100},
+                                           CasoVolumen{128, BOTON_VOLUMEN_MAS, 128},
+                                           CasoVolumen{100, BOTON_VOLUMEN_MENOS, 0},
+                                           CasoVolumen{0, BOTON_VOLUMEN_MENOS, 0}, CasoVolumen{0, BOTON_VOLUMEN_MAS, 64}));
+
 TEST_F(BucleEventos, StartTerminaTrasIgnorarLoQueNoImporta)
 {
     boton(SDL_JOYBUTTONDOWN, BOTON_Y);            // a play button: read from the pad, not here
@@ -225,18 +251,33 @@ TEST_F(BuclePasada, StartTerminaSinTicsNiCuadro)
 {
     boton(SDL_JOYBUTTONDOWN, BOTON_START);
     const Pelota antes = *juego.pelota;
+    const int32_t reloj = relojLogico;
     EXPECT_EQ(pasadaBucle(&juego, &bucle), 0);
     EXPECT_EQ(memcmp(&antes, juego.pelota, sizeof(Pelota)), 0);
     EXPECT_EQ(juego.dirty->numAnteriores, 0);
-    EXPECT_EQ(relojLogico, 0);
+    EXPECT_EQ(relojLogico, reloj);
 }
 
-TEST_F(BuclePasada, LaPrimeraPasadaPoneAlDiaLaLogicaYDibujaUnCuadro)
+// The first pass after the title (3 s of loading and title here), with
+// Right held all along. The handheld catches the 300 ticks up; a desktop
+// or the web page counts them as paused time and runs one: the first frame
+// shows the ball's spiral beginning and the character at its start.
+TEST_F(BuclePasada, LaPrimeraPasadaTrasElTituloDibujaUnCuadro)
 {
+    const int inicioX = juego.personaje1->x;
+    juego.joystick = MANDO_PRUEBA;
+    sostenerBoton(BOTON_DERECHA, true);
     EXPECT_EQ(pasadaBucle(&juego, &bucle), 1);
+    sostenerBoton(BOTON_DERECHA, false);
     EXPECT_EQ(relojLogico, 3000);
+#ifdef TUMBLEON_GP2X
     // 300 ticks of the ball's spiral: 128 moving, then waiting.
     EXPECT_EQ(juego.pelota->estado, PELOTA_ESPERA);
+    EXPECT_GT(juego.personaje1->x, inicioX + 100);
+#else
+    EXPECT_NE(juego.pelota->estado, PELOTA_ESPERA);
+    EXPECT_LE(juego.personaje1->x, inicioX + 10);
+#endif
     // 6 clouds, 8 digits, 2 characters, the ball.
     EXPECT_EQ(juego.dirty->numAnteriores, 17);
 }
@@ -264,18 +305,28 @@ TEST_F(BuclePasada, ElSetGanadoLlegaAlMarcadorEnLaMismaPasada)
     juego.puntaje->puntos2 = 14;
     CapturaSalida salida;
     EXPECT_EQ(pasadaBucle(&juego, &bucle), 1);
+#ifdef TUMBLEON_GP2X
     // The 2-second pause also makes this the pass that reports the frame rate.
     EXPECT_EQ(salida.terminar(), "+ cargando: ima/win.bmp\nFrames per segon: 1\n");
+#else
+    // The 2-second pause is no play: no frame-rate line for it.
+    EXPECT_EQ(salida.terminar(), "+ cargando: ima/win.bmp\n");
+#endif
     EXPECT_EQ(bucle.ganados, 1);
     EXPECT_EQ(juego.puntaje->sets1, 1);
     EXPECT_EQ(juego.puntaje->sets2, 0);
     EXPECT_EQ(juego.puntaje->puntos1, 0);
     EXPECT_EQ(juego.puntaje->puntos2, 0);
     EXPECT_EQ(RelojFalso::esperasSegundos, std::vector<unsigned>{2});
-    // The pause is not taken out of the logic clock: the next pass owes 200 ticks.
     const int32_t antes = relojLogico;
     pasadaBucle(&juego, &bucle);
+#ifdef TUMBLEON_GP2X
+    // The handheld catches the picture's time up: the next pass runs 200 ticks.
     EXPECT_EQ(relojLogico - antes, 2000);
+#else
+    // The picture's time is paused time: the next pass runs one tick.
+    EXPECT_EQ(relojLogico - antes, paso);
+#endif
 }
 
 // ---------------------------------------------------------------- pause
@@ -509,12 +560,13 @@ TEST_P(BucleInicio, ElEstadoDeLaVentanaSeMiraAlEmpezar)
 {
     VentanaFalsa::poner(GetParam().estado);
     iniciarBucle(&bucle);
+    const int32_t inicio = relojLogico;
     CapturaSalida silencio;
     EXPECT_EQ(pasadaBucle(&juego, &bucle), 1);
     EXPECT_EQ(enPausa(), GetParam().pausa);
-    EXPECT_EQ(relojLogico, GetParam().pausa ? 0 : 3000);
+    EXPECT_EQ(relojLogico, GetParam().pausa ? inicio : 3000);
     if (GetParam().pausa) {
-        // The keyboard comes back: play begins, with the title's catch-up.
+        // The keyboard comes back: play begins, where the title left it.
         VentanaFalsa::suceso(SDL_APPINPUTFOCUS | SDL_APPACTIVE, 1);
         EXPECT_EQ(pasadaBucle(&juego, &bucle), 1);
         EXPECT_EQ(enPausa(), 0);

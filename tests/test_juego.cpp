@@ -7,7 +7,16 @@
 #include "juego/principal.h"
 #include "plataforma/plataforma.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -223,6 +232,79 @@ TEST(JuegoEjecutable, UnArgumentoDesconocidoTerminaConEstadoDosSinEmpezar)
     const Ejecucion e = ejecutarBinarioEnCarpeta(carpeta.ruta(""), "ningun-driver", "--pantalla-completa");
     EXPECT_EQ(e.estado, 2);
     EXPECT_EQ(e.salida, "");
+}
+
+// --teclas --repetir: closing the window during the key set-up (SIGTERM,
+// which SDL hands over as the same quit) ends the game at once; the replay
+// is not played.
+TEST(JuegoEjecutable, CerrarEnLaPreparacionNoReproduceLaRepeticion)
+{
+    if (sizeof TUMBLEON_EMULADOR > 1) {
+        GTEST_SKIP() << "the signal would go to the emulator";
+    }
+    CarpetaJuego carpeta;
+    fs::copy_file(TUMBLEON_FUENTES "/tests/datos/partida.rep", carpeta.ruta("partida.rep"));
+    int tubo[2];
+    ASSERT_EQ(pipe(tubo), 0);
+    const pid_t hijo = fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        dup2(tubo[1], STDOUT_FILENO);
+        close(tubo[0]);
+        close(tubo[1]);
+        const int nulo = open("/dev/null", O_WRONLY);
+        dup2(nulo, STDERR_FILENO);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("XDG_CONFIG_HOME", carpeta.ruta("config").c_str(), 1);
+        setenv("XDG_DATA_HOME", carpeta.ruta("datos").c_str(), 1);
+        execl(TUMBLEON_EJECUTABLE, TUMBLEON_EJECUTABLE, "--teclas", "--repetir", "partida.rep",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(tubo[1]);
+    using Reloj = std::chrono::steady_clock;
+    const Reloj::time_point limite = Reloj::now() + std::chrono::seconds(60);
+    Reloj::time_point cierre = limite;
+    std::string salida;
+    for (;;) {
+        const Reloj::time_point ahora = Reloj::now();
+        if (ahora > limite || ahora > cierre + std::chrono::seconds(15)) {
+            break;
+        }
+        pollfd espera = {tubo[0], POLLIN, 0};
+        if (poll(&espera, 1, 100) > 0) {
+            char bloque[512];
+            const ssize_t n = read(tubo[0], bloque, sizeof bloque);
+            if (n <= 0) {
+                break;  // the game has ended
+            }
+            salida.append(bloque, static_cast<size_t>(n));
+        }
+        if (cierre == limite && salida.find("+ cargando: ima/letras.bmp\n") != std::string::npos) {
+            kill(hijo, SIGTERM);
+            cierre = Reloj::now();
+        }
+    }
+    close(tubo[0]);
+    int estado = 0;
+    pid_t terminado = 0;
+    for (int i = 0; i < 100 && terminado == 0; i++) {  // its output closes as it exits
+        terminado = waitpid(hijo, &estado, WNOHANG);
+        if (terminado == 0) {
+            usleep(50000);
+        }
+    }
+    if (terminado == 0) {
+        kill(hijo, SIGKILL);
+        waitpid(hijo, &estado, 0);
+        FAIL() << "still running 15 s after the window was closed:\n" << salida;
+    }
+    ASSERT_NE(cierre, limite) << "the key set-up never started:\n" << salida;
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado << "\n" << salida;
+    EXPECT_EQ(salida.find("repeticion"), std::string::npos) << salida;
+    EXPECT_EQ(salida.find("replay"), std::string::npos) << salida;
+    EXPECT_NE(salida.find("Terminado el programa\n"), std::string::npos) << salida;
 }
 #endif
 

@@ -14,6 +14,7 @@
 #include "plataforma/plataforma.h"
 
 #include <SDL_mixer.h>
+#include <algorithm>
 #include <cstdio>
 
 int32_t relojLogico = 0;
@@ -47,10 +48,8 @@ int procesarEventos()
         }
         switch (evento.jbutton.button) {
         case BOTON_VOLUMEN_MAS:
-            ponerVolumen(VOLUMEN_ALTO);
-            return 1;
         case BOTON_VOLUMEN_MENOS:
-            ponerVolumen(VOLUMEN_SILENCIO);
+            ponerVolumen(volumenTrasBoton(evento.jbutton.button, Mix_VolumeMusic(-1)));
             return 1;
         case BOTON_START:
             return 0;
@@ -59,6 +58,11 @@ int procesarEventos()
         }
     }
     return 1;
+}
+
+int volumenTrasBoton(int boton, int actual)
+{
+    return boton == BOTON_VOLUMEN_MAS ? std::max(actual, VOLUMEN_ALTO) : std::min(actual, VOLUMEN_SILENCIO);
 }
 
 int calcularPasos()
@@ -105,6 +109,11 @@ void iniciarBucle(Bucle* bucle)
     bucle->frames = 0;
     bucle->marcaPausa = 0;
     bucle->ponerAlDia = 1;
+#ifndef TUMBLEON_GP2X
+    // The loading, the title and the key set-up are no play: the first pass
+    // runs one tick, as after a stall. (The handheld catches them up.)
+    relojLogico = static_cast<int32_t>(leerReloj() - static_cast<Uint32>(paso));
+#endif
     comprobarVentana();
 }
 

@@ -9,8 +9,8 @@
 struct Juego;
 
 constexpr int32_t paso = 10;               // one logic tick, milliseconds
-constexpr int VOLUMEN_ALTO = 64;           // music volume of the volume-up button
-constexpr int VOLUMEN_SILENCIO = 0;        // music volume of the volume-down button
+constexpr int VOLUMEN_ALTO = 64;           // music volume of the volume-up button, at least
+constexpr int VOLUMEN_SILENCIO = 0;        // music volume of the volume-down button, at most
 constexpr Uint32 INTERVALO_FPS = 1000;     // milliseconds between frame-rate lines
 constexpr Uint32 ESPERA_PAUSA = 20;        // milliseconds between event checks while paused
 constexpr int32_t PARON_MAXIMO = 250;      // milliseconds owed past which a pass counts them as paused
@@ -27,13 +27,19 @@ struct Bucle {
     int frames;            // frames drawn since the last frame-rate line
     Uint32 inicioSegundo;  // clock at the last frame-rate line
     int marcaPausa;        // 1 once the pause mark is on screen, until the pause ends
-    int ponerAlDia;        // 1: the next pass runs every tick owed (after the title, a set's end)
+    int ponerAlDia;        // 1: the next pass is not checked for a stall (after the title, a set's end)
 };
 
 // Handles queued events until one matters: 0 on quit or Start (the loop
 // ends), 1 after a volume button or when the queue is empty. Events behind
 // the one that returned stay queued for the next pass.
 int procesarEventos();
+
+// The music's volume after BOTON_VOLUMEN_MAS (VOLUMEN_ALTO, or `actual`
+// when louder: it never lowers a volume set in the settings) or
+// BOTON_VOLUMEN_MENOS (VOLUMEN_SILENCIO, never raising one). Used by the
+// loop's events and the playback's keys.
+int volumenTrasBoton(int boton, int actual);
 
 // Logic ticks owed by the clock, at least 1: sleeps out the rest of the step
 // when less than one is owed; otherwise every whole step since relojLogico,
@@ -46,18 +52,23 @@ void dibujarJuego(Juego* juego);
 
 // Starts the counters after loading: no sets, frame count from now, and
 // the window's pause decided from its state now (comprobarVentana): a
-// window that lost the focus during the title starts paused.
+// window that lost the focus during the title starts paused. On a desktop
+// and the web page the logic clock starts one tick behind now: the time
+// since SDL started (loading, the title, the key set-up) owes no ticks. The
+// handheld's first pass catches all of it up.
 void iniciarBucle(Bucle* bucle);
 
 // One pass of the main loop. 0 when the player quits (nothing ticked or
 // drawn in that pass), 1 otherwise. While paused (enPausa) a pass runs no
 // tick and draws no frame: the first puts the pause mark over the last
 // frame, and each waits ESPERA_PAUSA before the next looks at the events.
-// The first pass after the title and the pass after a set's end run every
-// tick owed (the game's own waits are caught up); on a desktop any other
-// pass that finds more than PARON_MAXIMO owed (the process was stopped, the
-// machine suspended, a disk stalled) runs one tick and counts the rest as
-// paused time, so no play goes by unseen.
+// On the handheld the first pass after the title and the pass after a set's
+// end run every tick owed (the game's own waits are caught up). On a
+// desktop and the web page those waits owe nothing (iniciarBucle,
+// comprobarFinDeSet), and any other pass that finds more than PARON_MAXIMO
+// owed (the process was stopped, the machine suspended, a disk stalled)
+// runs one tick and counts the rest as paused time, so no play goes by
+// unseen.
 int pasadaBucle(Juego* juego, Bucle* bucle);
 
 #endif

@@ -56,6 +56,9 @@ int ganadorDelSet(int puntos1, int puntos2)
 int comprobarFinDeSet(Juego* juego, int* ganados, int* perdidos)
 {
     Puntaje* puntaje = juego->puntaje;
+#ifndef TUMBLEON_GP2X
+    const Uint32 inicio = leerReloj();
+#endif
     const int ganador = ganadorDelSet(puntaje->puntos1, puntaje->puntos2);
     SDL_Surface* imagen;
     if (ganador == 1) {
@@ -74,6 +77,10 @@ int comprobarFinDeSet(Juego* juego, int* ganados, int* perdidos)
         pedirCuadroEntero(juego->dirty);
     }
     esperarSegundos(PAUSA_PANTALLA);
+#ifndef TUMBLEON_GP2X
+    // The picture's time is no play: no burst of ticks after it.
+    contarComoPausa(leerReloj() - inicio);
+#endif
     SDL_FreeSurface(imagen);
     puntaje->puntos2 = 0;
     puntaje->puntos1 = 0;

@@ -29,7 +29,9 @@ int ganadorDelSet(int puntos1, int puntos2);
 // exactly 15 points shows the win picture (else, side 2 at 15, the lose
 // picture) for 2 seconds, counts the set in *ganados or *perdidos and resets
 // both points. Without its picture the set still ends, counted and reset,
-// with the same pause. A shown picture makes the next frame whole
+// with the same pause. On a desktop and the web page the time it takes
+// counts as paused time (contarComoPausa): the logic owes no ticks for it;
+// the handheld catches it up. A shown picture makes the next frame whole
 // (pedirCuadroEntero). Returns 1 when a set ended, else 0.
 int comprobarFinDeSet(Juego* juego, int* ganados, int* perdidos);
 

@@ -191,7 +191,10 @@ int ejecutarJuego()
     juego.puntaje->sets2 = 0;
     int estado = 0;
 #ifndef TUMBLEON_GP2X
-    if (opciones.repetir != nullptr) {
+    if (!jugar) {
+        // The window was closed during the key set-up: nothing is played
+        // back or recorded.
+    } else if (opciones.repetir != nullptr) {
         // As the match was: the clouds placed from the default sequence
         // while loading, then its own seed and settings.
         sembrarAzar(&juego.azar, repeticion.semilla);

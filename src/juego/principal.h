@@ -38,7 +38,9 @@ void aplicarAjustes(Juego* juego);
 // 1 when set-up or loading fails, when the replay to play back cannot be
 // read (before the window opens) or does not play as it was recorded; 0 when
 // the menu program cannot be started at the end. On a desktop every match is
-// recorded (reproducir.h) unless --sin-grabar was given. On a normal end it does not return: the process becomes the
+// recorded (reproducir.h) unless --sin-grabar was given. Closing the window
+// during the key set-up (--teclas) ends the run there: nothing is played,
+// played back or recorded. On a normal end it does not return: the process becomes the
 // menu program.
 int ejecutarJuego();
 

@@ -208,10 +208,9 @@ int atenderEventosDeRepeticion()
             }
             break;
         default:
-            if (botonDeTecla(e.key.keysym.sym) == BOTON_VOLUMEN_MAS) {
-                Mix_VolumeMusic(VOLUMEN_ALTO);
-            } else if (botonDeTecla(e.key.keysym.sym) == BOTON_VOLUMEN_MENOS) {
-                Mix_VolumeMusic(VOLUMEN_SILENCIO);
+            const int boton = botonDeTecla(e.key.keysym.sym);
+            if (boton == BOTON_VOLUMEN_MAS || boton == BOTON_VOLUMEN_MENOS) {
+                Mix_VolumeMusic(volumenTrasBoton(boton, Mix_VolumeMusic(-1)));
             }
             break;
         }

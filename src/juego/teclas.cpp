@@ -4,7 +4,6 @@
 
 #include "grafica/dirty.h"
 #include "grafica/recursos.h"
-#include "juego/bucle.h"
 #include "juego/juego.h"
 #include "plataforma/ajustes.h"
 #include "plataforma/plataforma.h"
@@ -17,18 +16,26 @@
 namespace {
 
 // Frames of ima/teclas.bmp (240 x 30 each): player 1 and 2, the four
-// actions, what to press, the refused mark.
-constexpr int CUADROS_TECLAS = 8;
+// actions, what to press, the two refused marks.
+constexpr int CUADROS_TECLAS = 9;
 constexpr int CUADRO_JUGADOR = 0;     // + player
 constexpr int CUADRO_ACCION = 2;      // + action
 constexpr int CUADRO_PULSA = 6;
 constexpr int CUADRO_OCUPADA = 7;
+constexpr int CUADRO_NO_VALE = 8;
 constexpr int ANCHO_ROTULO = 240;
 // ima/letras.bmp: one frame for each of these characters, in this order;
-// the legend leaves a gap for any other.
-constexpr const char* LETRAS = "abcdefghijklmnopqrstuvwxyz0123456789_-+:";
-constexpr int NUM_LETRAS = 40;
+// a line leaves a gap for a space and shows any other as '?'.
+constexpr const char* LETRAS = "abcdefghijklmnopqrstuvwxyz0123456789_-+:./'()=,?";
+constexpr int NUM_LETRAS = 48;
 constexpr int MAX_LETRAS_LINEA = 34;  // characters of a legend line that fit the panel
+constexpr int MAX_LETRAS_AVISO = 51;  // characters of a warning line that fit its panel
+constexpr int LINEAS_AVISO = 3;
+
+// Modifier keys: taken only when pressed and released alone. (Listed, not
+// a range: the browser's SDL numbers keys its own way.)
+constexpr SDLKey MODIFICADORES[] = {SDLK_LSHIFT, SDLK_RSHIFT, SDLK_LCTRL, SDLK_RCTRL,  SDLK_LALT,
+                                    SDLK_RALT,   SDLK_LMETA,  SDLK_RMETA, SDLK_LSUPER, SDLK_RSUPER, SDLK_MODE};
 
 // Where things go on the 640x480 screen, pixels.
 constexpr int ROTULO_X = (640 - ANCHO_ROTULO) / 2;  // the labels, centred
@@ -40,20 +47,27 @@ constexpr int PULSA_Y = 285;
 constexpr int OCUPADA_Y = 325;
 constexpr SDL_Rect PANEL = {110, 105, 420, 265};
 constexpr Uint8 PANEL_R = 20, PANEL_G = 25, PANEL_B = 60;  // dark blue under the labels
+// The warning that nothing will be saved, above the panel: its first line,
+// then up to LINEAS_AVISO lines of the reason.
+constexpr SDL_Rect PANEL_AVISO = {10, 4, 620, 96};
+constexpr const char* AVISO = "no se guardará lo que elijas:";
+constexpr int AVISO_Y = 10;
+constexpr int RAZON_Y = 36;
+constexpr int RAZON_ALTO = 19;
 
 constexpr int ESPERA_EVENTOS_MS = 10;  // between looks at the event queue
 
 // Refuses (sets the mark) or accepts, saying which.
-bool rechazar(Preparacion* p)
+bool rechazar(Preparacion* p, int marca = MARCA_OCUPADA)
 {
-    p->ocupada = 1;
+    p->marca = marca;
     return false;
 }
 
 // The next action, or the next player, or done.
 int avanzar(Preparacion* p)
 {
-    p->ocupada = 0;
+    p->marca = MARCA_NINGUNA;
     p->accion++;
     if (p->accion < NUM_ACCIONES) {
         return PREPARACION_SIGUE;
@@ -66,10 +80,12 @@ int avanzar(Preparacion* p)
     return PREPARACION_HECHA;
 }
 
-// Whether another action of either player has `tecla`.
+// Whether another action of a player who plays has `tecla` (with one
+// player, player 2's keys are nobody's: two players share them out as they
+// start, repartirTeclas).
 bool teclaDeOtro(const Preparacion* p, SDLKey tecla)
 {
-    for (int j = 0; j < NUM_JUGADORES; j++) {
+    for (int j = 0; j < p->jugadores; j++) {
         for (int a = 0; a < NUM_ACCIONES; a++) {
             if (j == p->jugador && a == p->accion) {
                 continue;
@@ -110,18 +126,111 @@ bool ponerControl(Preparacion* p, Control c)
     return true;
 }
 
-void escribirLinea(SDL_Surface* pantalla, Tira* letras, const std::string& texto, int y)
+bool esModificador(SDLKey tecla)
 {
-    const std::string linea = texto.size() > MAX_LETRAS_LINEA ? texto.substr(0, MAX_LETRAS_LINEA) : texto;
+    for (SDLKey m : MODIFICADORES) {
+        if (m == tecla) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A key given for the asked action: Escape keeps its keys; a key without a
+// name or one already taken is refused; any other becomes its only key.
+int elegirTecla(Preparacion* p, SDLKey tecla)
+{
+    if (tecla == SDLK_ESCAPE) {
+        return avanzar(p);
+    }
+    if (nombreDeTecla(tecla) == nullptr) {
+        rechazar(p, MARCA_NO_VALE);  // the settings file could not keep it
+        return PREPARACION_SIGUE;
+    }
+    if (teclaDelJuego(tecla) || teclaDeOtro(p, tecla)) {
+        rechazar(p);
+        return PREPARACION_SIGUE;
+    }
+    SDLKey* suyas = p->ajustes->jugadores[p->jugador].teclas[p->accion];
+    SDLKey nuevas[MAX_TECLAS] = {tecla};
+    if (memcmp(nuevas, suyas, sizeof nuevas) != 0) {
+        memcpy(suyas, nuevas, sizeof nuevas);
+        p->cambios = 1;
+    }
+    return avanzar(p);
+}
+
+// Text as the letters of ima/letras.bmp can show it, one byte per cell:
+// capitals and accented letters as plain small ones, a space as a space,
+// anything else as '?'.
+std::string aLetras(const std::string& texto)
+{
+    // UTF-8's second byte after 0xC3 for the Spanish letters.
+    constexpr struct {
+        unsigned char segundo;
+        char letra;
+    } ACENTOS[] = {{0xA1, 'a'}, {0xA9, 'e'}, {0xAD, 'i'}, {0xB3, 'o'}, {0xBA, 'u'}, {0xB1, 'n'}, {0xBC, 'u'},
+                   {0x81, 'a'}, {0x89, 'e'}, {0x8D, 'i'}, {0x93, 'o'}, {0x9A, 'u'}, {0x91, 'n'}, {0x9C, 'u'}};
+    std::string celdas;
+    for (size_t i = 0; i < texto.size(); i++) {
+        const auto c = static_cast<unsigned char>(texto[i]);
+        if (c < 0x80) {
+            const char letra = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            celdas += letra == ' ' || strchr(LETRAS, letra) != nullptr ? letra : '?';
+            continue;
+        }
+        char letra = '?';
+        if (c == 0xC3 && i + 1 < texto.size()) {
+            for (const auto& a : ACENTOS) {
+                if (static_cast<unsigned char>(texto[i + 1]) == a.segundo) {
+                    letra = a.letra;
+                }
+            }
+        }
+        celdas += letra;
+        // The rest of the character.
+        while (i + 1 < texto.size() && (static_cast<unsigned char>(texto[i + 1]) & 0xC0) == 0x80) {
+            i++;
+        }
+    }
+    return celdas;
+}
+
+// One line of letters centred at `y`, cut to `maximo` cells.
+void escribirLinea(SDL_Surface* pantalla, Tira* letras, const std::string& texto, int y,
+                   int maximo = MAX_LETRAS_LINEA)
+{
+    const std::string celdas = aLetras(texto);
+    const std::string linea = static_cast<int>(celdas.size()) > maximo ? celdas.substr(0, maximo) : celdas;
     const int ancho = letras->ancho;
     int x = (pantalla->w - static_cast<int>(linea.size()) * ancho) / 2;
     for (char c : linea) {
-        const char* letra = c != '\0' ? strchr(LETRAS, c) : nullptr;
+        const char* letra = c != ' ' ? strchr(LETRAS, c) : nullptr;
         SDL_Rect rect = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
         if (letra != nullptr) {
             dibujarCuadro(letras, static_cast<int>(letra - LETRAS), pantalla, &rect);
         }
         x += ancho;
+    }
+}
+
+// The warning that the choice will not be saved, and why: the reason in
+// lines of MAX_LETRAS_AVISO cells; when it needs more than LINEAS_AVISO, its
+// start (the front of the file's path) gives way, so the file's name, the
+// line and the problem show.
+void escribirAviso(SDL_Surface* pantalla, Tira* letras, const std::string& porQue)
+{
+    SDL_Rect panel = PANEL_AVISO;
+    SDL_FillRect(pantalla, &panel, SDL_MapRGB(pantalla->format, PANEL_R, PANEL_G, PANEL_B));
+    escribirLinea(pantalla, letras, AVISO, AVISO_Y, MAX_LETRAS_AVISO);
+    std::string celdas = aLetras(porQue);
+    constexpr size_t CABEN = static_cast<size_t>(MAX_LETRAS_AVISO) * LINEAS_AVISO;
+    if (celdas.size() > CABEN) {
+        celdas = "..." + celdas.substr(celdas.size() - (CABEN - 3));
+    }
+    for (int l = 0; l * MAX_LETRAS_AVISO < static_cast<int>(celdas.size()); l++) {
+        escribirLinea(pantalla, letras, celdas.substr(static_cast<size_t>(l) * MAX_LETRAS_AVISO, MAX_LETRAS_AVISO),
+                      RAZON_Y + l * RAZON_ALTO, MAX_LETRAS_AVISO);
     }
 }
 
@@ -139,9 +248,10 @@ void iniciarPreparacion(Preparacion* p, Ajustes* ajustes, int jugadores)
     p->jugadores = jugadores > 1 ? 2 : 1;
     p->jugador = 0;
     p->accion = 0;
-    p->ocupada = 0;
+    p->marca = MARCA_NINGUNA;
     p->cambios = 0;
     p->ejeSinSoltar = -1;
+    p->modificador = SDLK_UNKNOWN;
 }
 
 int atenderPreparacion(Preparacion* p, const SDL_Event* e)
@@ -152,23 +262,25 @@ int atenderPreparacion(Preparacion* p, const SDL_Event* e)
         return PREPARACION_SALIR;
     case SDL_KEYDOWN: {
         const SDLKey tecla = e->key.keysym.sym;
-        if (tecla == SDLK_ESCAPE) {
-            return avanzar(p);
-        }
-        if (nombreDeTecla(tecla) == nullptr) {
-            return PREPARACION_SIGUE;  // a key the settings file cannot name
-        }
-        if (teclaDelJuego(tecla) || teclaDeOtro(p, tecla)) {
-            rechazar(p);
+        if (esModificador(tecla)) {
+            p->modificador = tecla;  // alone so far: decided on its release
             return PREPARACION_SIGUE;
         }
-        SDLKey nuevas[MAX_TECLAS] = {tecla};
-        if (memcmp(nuevas, suyos.teclas[p->accion], sizeof nuevas) != 0) {
-            memcpy(suyos.teclas[p->accion], nuevas, sizeof nuevas);
-            p->cambios = 1;
-        }
-        return avanzar(p);
+        p->modificador = SDLK_UNKNOWN;  // a chord: the modifier was only part of it
+        return elegirTecla(p, tecla);
     }
+    case SDL_KEYUP: {
+        const SDLKey tecla = e->key.keysym.sym;
+        if (tecla == SDLK_UNKNOWN || tecla != p->modificador) {
+            return PREPARACION_SIGUE;
+        }
+        p->modificador = SDLK_UNKNOWN;
+        return elegirTecla(p, tecla);
+    }
+    case SDL_ACTIVEEVENT:
+        // The window left with Alt+Tab: the Alt released on the way is no answer.
+        p->modificador = SDLK_UNKNOWN;
+        return PREPARACION_SIGUE;
     case SDL_JOYBUTTONDOWN:
         if (e->jbutton.which == p->jugador && ponerControl(p, {CONTROL_BOTON, e->jbutton.button})) {
             return avanzar(p);
@@ -231,8 +343,18 @@ void dibujarPreparacion(const Preparacion* p, Juego* juego, Tira* tira, Tira* le
     escribirLinea(pantalla, letras, "teclas: " + teclas, LEYENDA_TECLAS_Y);
     escribirLinea(pantalla, letras, "mando: " + mando, LEYENDA_MANDO_Y);
     rotulo(pantalla, tira, CUADRO_PULSA, PULSA_Y);
-    if (p->ocupada) {
+    switch (p->marca) {
+    case MARCA_OCUPADA:
         rotulo(pantalla, tira, CUADRO_OCUPADA, OCUPADA_Y);
+        break;
+    case MARCA_NO_VALE:
+        rotulo(pantalla, tira, CUADRO_NO_VALE, OCUPADA_Y);
+        break;
+    default:
+        break;
+    }
+    if (p->ajustes->ruta.empty() || p->ajustes->intocable) {
+        escribirAviso(pantalla, letras, p->ajustes->porQue);
     }
     SDL_Flip(pantalla);
 }
@@ -247,7 +369,9 @@ int configurarTeclas(Juego* juego)
         return 0;
     }
     Ajustes* ajustes = ajustesActuales();
-    const Uint32 inicio = leerReloj();
+    if (ajustes->ruta.empty() || ajustes->intocable) {
+        printf("Ajustes: lo que se elija ahora no se guardará: %s\n", ajustes->porQue.c_str());
+    }
     Preparacion p;
     iniciarPreparacion(&p, ajustes, dosJugadores() ? 2 : 1);
     int estado = PREPARACION_SIGUE;
@@ -258,8 +382,7 @@ int configurarTeclas(Juego* juego)
         while (estado == PREPARACION_SIGUE && SDL_PollEvent(&evento)) {
             const Preparacion antes = p;
             estado = atenderPreparacion(&p, &evento);
-            cambio = cambio || antes.jugador != p.jugador || antes.accion != p.accion ||
-                     antes.ocupada != p.ocupada;
+            cambio = cambio || antes.jugador != p.jugador || antes.accion != p.accion || antes.marca != p.marca;
         }
         if (estado == PREPARACION_SIGUE && cambio) {
             dibujarPreparacion(&p, juego, tira, letras);
@@ -273,9 +396,8 @@ int configurarTeclas(Juego* juego)
     if (p.cambios) {
         guardarAjustes(ajustes);
     }
+    // Play starts after this (iniciarBucle): the time spent here owes no ticks.
     pedirCuadroEntero(juego->dirty);
-    // The time spent here is owed no ticks: play starts where it was.
-    relojLogico = static_cast<int32_t>(static_cast<Uint32>(relojLogico) + (leerReloj() - inicio));
     return estado == PREPARACION_SALIR ? 1 : 0;
 }
 

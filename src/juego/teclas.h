@@ -12,15 +12,23 @@ struct Ajustes;
 struct Juego;
 struct Tira;
 
+// The mark under the question: why the last key or control was refused.
+enum {
+    MARCA_NINGUNA = 0,
+    MARCA_OCUPADA = 1,  // another action (or the game) has it
+    MARCA_NO_VALE = 2   // a key the settings file cannot name
+};
+
 // Where the set-up stands: whose and which action is asked for.
 struct Preparacion {
     Ajustes* ajustes;   // changed in place
     int jugadores;      // 1 or 2
     int jugador;        // 0 or 1, the one asked now
     int accion;         // ACCION_* asked now
-    int ocupada;        // 1 while the refused mark shows (the last choice was taken)
+    int marca;          // MARCA_*: shows until the next answer
     int cambios;        // 1 once anything changed
     int ejeSinSoltar;   // an axis just taken, ignored until it comes back inside the dead zone; -1 none
+    SDLKey modificador; // a modifier key held alone so far, taken when released; SDLK_UNKNOWN none
 };
 
 // Results of atenderPreparacion.
@@ -34,23 +42,29 @@ enum {
 void iniciarPreparacion(Preparacion* p, Ajustes* ajustes, int jugadores);
 
 // One event: a key (Escape keeps the action's keys as they are; a key that
-// another action of either player or the game itself has is refused and
-// sets `ocupada`; any other named key becomes the action's only key), a
-// button, stick or hat of the asked player's pad (joystick 0 for player 1,
-// 1 for player 2; a control of another of that player's actions or a Start
-// button is refused the same way), or the window's close. Other events are
+// the game itself or another action of a player who plays has is refused
+// with MARCA_OCUPADA, one with no name in the settings file with
+// MARCA_NO_VALE; any other key becomes the action's only key), a button,
+// stick or hat of the asked player's pad (joystick 0 for player 1, 1 for
+// player 2; a control of another of that player's actions or a Start button
+// is refused with MARCA_OCUPADA), or the window's close. A modifier (Shift,
+// Ctrl, Alt...) counts when it is released with no other key pressed
+// meanwhile: Shift held for `<` gives the `<` key alone. Other events are
 // ignored. Called by configurarTeclas and by the tests.
 int atenderPreparacion(Preparacion* p, const SDL_Event* evento);
 
 // Draws the set-up's screen for where it stands: the background, the
 // player, the action, the current keys and pad controls, what to press, and
-// the refused mark. `tira` and `letras` are the pictures ima/teclas.bmp and
-// ima/letras.bmp.
+// the mark; above them, when the settings cannot be saved (no file or an
+// untouchable one), a warning with the reason (Ajustes::porQue). `tira` and
+// `letras` are the pictures ima/teclas.bmp and ima/letras.bmp.
 void dibujarPreparacion(const Preparacion* p, Juego* juego, Tira* tira, Tira* letras);
 
 // The whole set-up on the game's window with ajustesActuales, then saves
-// them when anything changed and asks for a whole next frame. Its pictures
-// missing, it says so and the game plays with the settings as they are.
+// them when anything changed and asks for a whole next frame. When they
+// cannot be saved, standard output says so and why before the first
+// question, as the screen does. Its pictures missing, it says so and the
+// game plays with the settings as they are.
 // 0 to play on; 1 when the window was closed (the game ends). Called by the
 // entry after loading, with --teclas.
 int configurarTeclas(Juego* juego);

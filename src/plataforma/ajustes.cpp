@@ -7,6 +7,7 @@
 #include "plataforma/plataforma.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -151,6 +152,22 @@ std::vector<std::string> palabras(const std::string& texto)
     return lista;
 }
 
+constexpr size_t CITA_MAXIMA = 40;  // bytes of a value quoted in a message
+
+// A value quoted for a message, cut (at a character's start) past
+// CITA_MAXIMA bytes: one long line makes no long message.
+std::string citar(const std::string& texto)
+{
+    if (texto.size() <= CITA_MAXIMA) {
+        return "'" + texto + "'";
+    }
+    size_t fin = CITA_MAXIMA;
+    while (fin > 0 && (static_cast<unsigned char>(texto[fin]) & 0xC0) == 0x80) {
+        fin--;
+    }
+    return "'" + texto.substr(0, fin) + "...'";
+}
+
 // A whole decimal number from `minimo` to `maximo`, or -1.
 int numeroEntre(const std::string& texto, int minimo, int maximo)
 {
@@ -167,7 +184,7 @@ bool ponerAjuste(Ajustes* a, int n, const std::string& valor, std::string* motiv
     if (n == NOMBRE_VOLUMEN) {
         const int v = numeroEntre(valor, 0, VOLUMEN_MAXIMO);
         if (v < 0) {
-            *motivo = "'" + valor + "' no es un volumen de 0 a 128";
+            *motivo = citar(valor) + " no es un volumen de 0 a 128";
             return false;
         }
         a->volumen = v;
@@ -175,7 +192,7 @@ bool ponerAjuste(Ajustes* a, int n, const std::string& valor, std::string* motiv
     }
     if (n == NOMBRE_PANTALLA) {
         if (valor != "si" && valor != "no") {
-            *motivo = "'" + valor + "' no es si ni no";
+            *motivo = citar(valor) + " no es si ni no";
             return false;
         }
         a->pantallaCompleta = valor == "si" ? 1 : 0;
@@ -184,7 +201,7 @@ bool ponerAjuste(Ajustes* a, int n, const std::string& valor, std::string* motiv
     if (n == NOMBRE_NIVEL) {
         const int nivel = nivelDeNombre(valor.c_str());
         if (nivel < 0) {
-            *motivo = "'" + valor + "' no es un nivel (facil, normal o dificil)";
+            *motivo = citar(valor) + " no es un nivel (facil, normal o dificil)";
             return false;
         }
         a->nivel = nivel;
@@ -193,7 +210,7 @@ bool ponerAjuste(Ajustes* a, int n, const std::string& valor, std::string* motiv
     if (n >= NOMBRE_ZONA) {
         const int z = numeroEntre(valor, 0, ZONA_MUERTA_MAXIMA);
         if (z < 0) {
-            *motivo = "'" + valor + "' no es una zona muerta de 0 a 32767";
+            *motivo = citar(valor) + " no es una zona muerta de 0 a 32767";
             return false;
         }
         a->jugadores[n - NOMBRE_ZONA].zonaMuerta = z;
@@ -209,12 +226,12 @@ bool ponerAjuste(Ajustes* a, int n, const std::string& valor, std::string* motiv
         Control controles[MAX_CONTROLES] = {};
         for (size_t k = 0; k < lista.size(); k++) {
             if (!controlDeNombre(lista[k].c_str(), &controles[k])) {
-                *motivo = "'" + lista[k] + "' no es un control del mando";
+                *motivo = citar(lista[k]) + " no es un control del mando";
                 return false;
             }
             for (int b : BOTONES_START_MANDO) {
                 if (controles[k].tipo == CONTROL_BOTON && controles[k].numero == b) {
-                    *motivo = "'" + lista[k] + "' es el botón de salir";
+                    *motivo = citar(lista[k]) + " es el botón de salir";
                     return false;
                 }
             }
@@ -231,7 +248,7 @@ bool ponerAjuste(Ajustes* a, int n, const std::string& valor, std::string* motiv
     for (size_t k = 0; k < lista.size(); k++) {
         teclas[k] = teclaDeNombre(lista[k].c_str());
         if (teclas[k] == SDLK_UNKNOWN) {
-            *motivo = "'" + lista[k] + "' no es una tecla";
+            *motivo = citar(lista[k]) + " no es una tecla";
             return false;
         }
     }
@@ -239,38 +256,51 @@ bool ponerAjuste(Ajustes* a, int n, const std::string& valor, std::string* motiv
     return true;
 }
 
-// The first key given to two actions (of either player) or kept by the
-// game, with the setting that had it first; false when there is none.
-bool teclaRepetida(const Ajustes* a, SDLKey* tecla, std::string* conQuien)
+// A key given to two settings, or to one and the game: the setting that has
+// it first (-1: the game) and the one that repeats it.
+struct Choque {
+    SDLKey tecla;
+    int antes;
+    int despues;
+};
+
+// The first key of player `j` given to two of its actions (or twice to one)
+// or kept by the game; false when there is none.
+bool teclaRepetida(const Ajustes* a, int j, Choque* choque)
 {
-    // Every key of both players in the file's order: player, action, key.
-    struct Lugar {
-        SDLKey tecla;
-        int ajuste;
-    };
-    std::vector<Lugar> lugares;
-    for (int j = 0; j < NUM_JUGADORES; j++) {
-        for (int ac = 0; ac < NUM_ACCIONES; ac++) {
-            for (int k = 0; k < MAX_TECLAS && a->jugadores[j].teclas[ac][k] != SDLK_UNKNOWN; k++) {
-                lugares.push_back({a->jugadores[j].teclas[ac][k], NOMBRE_TECLAS + j * NUM_ACCIONES + ac});
-            }
-        }
-    }
-    for (size_t i = 0; i < lugares.size(); i++) {
-        if (teclaDelJuego(lugares[i].tecla)) {
-            *tecla = lugares[i].tecla;
-            *conQuien = "del juego";
-            return true;
-        }
-        for (size_t antes = 0; antes < i; antes++) {
-            if (lugares[antes].tecla == lugares[i].tecla) {
-                *tecla = lugares[i].tecla;
-                *conQuien = "de " + nombreDeAjuste(lugares[antes].ajuste);
+    const ControlesJugador& suyos = a->jugadores[j];
+    for (int ac = 0; ac < NUM_ACCIONES; ac++) {
+        for (int k = 0; k < MAX_TECLAS && suyos.teclas[ac][k] != SDLK_UNKNOWN; k++) {
+            const SDLKey tecla = suyos.teclas[ac][k];
+            const int ajuste = NOMBRE_TECLAS + j * NUM_ACCIONES + ac;
+            if (teclaDelJuego(tecla)) {
+                *choque = {tecla, -1, ajuste};
                 return true;
+            }
+            for (int antes = 0; antes <= ac; antes++) {
+                for (int m = 0; m < (antes == ac ? k : MAX_TECLAS) && suyos.teclas[antes][m] != SDLK_UNKNOWN; m++) {
+                    if (suyos.teclas[antes][m] == tecla) {
+                        *choque = {tecla, NOMBRE_TECLAS + j * NUM_ACCIONES + antes, ajuste};
+                        return true;
+                    }
+                }
             }
         }
     }
     return false;
+}
+
+// The action of `jugador` that has `tecla`, or -1.
+int accionConTecla(const ControlesJugador& jugador, SDLKey tecla)
+{
+    for (int ac = 0; ac < NUM_ACCIONES; ac++) {
+        for (int k = 0; k < MAX_TECLAS && jugador.teclas[ac][k] != SDLK_UNKNOWN; k++) {
+            if (jugador.teclas[ac][k] == tecla) {
+                return ac;
+            }
+        }
+    }
+    return -1;
 }
 
 void aviso(const std::string& texto)
@@ -279,6 +309,70 @@ void aviso(const std::string& texto)
 }
 
 constexpr const char* NO_SE_TOCARA = " (no se guardará nada en él en esta partida)";
+constexpr const char* MARCA_BOM = "\xEF\xBB\xBF";  // UTF-8's byte-order mark
+constexpr int MAX_ENLACES = 40;                     // links followed before giving up, as the system does
+
+// The problems of one reading: the one on the earliest line in full, and
+// how many there were.
+struct Informe {
+    int problemas;
+    int linea;             // of the first (0: not a line of its own)
+    std::string lugar;     // the file and line of the first
+    std::string problema;  // what was wrong there
+    std::string remedio;   // what is used instead
+};
+
+void anotar(Informe* informe, const std::string& archivo, int linea, const std::string& problema,
+            const std::string& remedio)
+{
+    informe->problemas++;
+    if (informe->problemas == 1 || (linea > 0 && (informe->linea == 0 || linea < informe->linea))) {
+        informe->linea = linea;
+        informe->lugar = archivo + (linea > 0 ? ":" + std::to_string(linea) : "");
+        informe->problema = problema;
+        informe->remedio = remedio;
+    }
+}
+
+// A file not read at all: one line, all defaults, untouchable.
+int rechazarArchivo(Ajustes* a, const std::string& archivo, const std::string& problema)
+{
+    a->intocable = 1;
+    a->porQue = archivo + ": " + problema;
+    aviso(a->porQue + "; se usan los ajustes de siempre y no se tocará en esta partida");
+    return 1;
+}
+
+// Whether the file at `ruta` (a regular one, `info` its stat) may not be
+// written: no write permission for anybody (root too) or for this user.
+bool soloLectura(const char* ruta, const struct stat& info)
+{
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(ruta, W_OK) != 0;
+}
+
+// The file `ruta` names once its symbolic links are followed (relative,
+// chained or dangling: the path it would be made at); empty, with errno
+// ELOOP, when they go round.
+std::string seguirEnlaces(const std::string& ruta)
+{
+    std::string destino = ruta;
+    for (int i = 0; i < MAX_ENLACES; i++) {
+        struct stat info;
+        if (lstat(destino.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return destino;
+        }
+        char enlace[PATH_MAX];
+        const ssize_t n = readlink(destino.c_str(), enlace, sizeof enlace);
+        if (n <= 0 || n >= static_cast<ssize_t>(sizeof enlace)) {
+            return destino;  // unreadable: the rename below says why
+        }
+        const std::string objetivo(enlace, static_cast<size_t>(n));
+        const size_t barra = destino.rfind('/');
+        destino = objetivo[0] == '/' || barra == std::string::npos ? objetivo : destino.substr(0, barra + 1) + objetivo;
+    }
+    errno = ELOOP;
+    return "";
+}
 
 // The names of the file's lines that are no setting of the game, each once,
 // with the first line that has it.
@@ -344,6 +438,9 @@ void ajustesPorDefecto(Ajustes* a)
     a->ruta.clear();
     a->lineas.clear();
     a->intocable = 0;
+    a->porQue.clear();
+    a->marcaBom = 0;
+    a->finCrlf = 0;
     for (ControlesJugador& j : a->jugadores) {
         memset(j.teclas, 0, sizeof j.teclas);
         memset(j.mando, 0, sizeof j.mando);
@@ -384,22 +481,15 @@ int leerAjustes(Ajustes* a, const char* ruta)
     if (stat(ruta, &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
         return 0;  // nothing there yet: the first save makes it (or says why it cannot)
     }
-    const char* todo = "; se usan los ajustes de siempre y no se tocará en esta partida";
     if (stat(ruta, &info) == 0 && S_ISDIR(info.st_mode)) {
-        a->intocable = 1;
-        aviso(archivo + ": es una carpeta, no un archivo" + todo);
-        return 1;
+        return rechazarArchivo(a, archivo, "es una carpeta, no un archivo");
     }
     if (stat(ruta, &info) == 0 && !S_ISREG(info.st_mode)) {
-        a->intocable = 1;
-        aviso(archivo + ": no es un archivo normal" + todo);
-        return 1;
+        return rechazarArchivo(a, archivo, "no es un archivo normal");
     }
     FILE* f = fopen(ruta, "rb");
     if (f == nullptr) {
-        a->intocable = 1;
-        aviso(archivo + ": no se puede leer (" + strerror(errno) + ")" + todo);
-        return 1;
+        return rechazarArchivo(a, archivo, std::string("no se puede leer (") + strerror(errno) + ")");
     }
     std::string texto;
     char bloque[4096];
@@ -410,45 +500,48 @@ int leerAjustes(Ajustes* a, const char* ruta)
     const bool fallo = ferror(f) != 0;
     fclose(f);
     if (fallo) {
-        a->intocable = 1;
-        aviso(archivo + ": no se puede leer" + todo);
-        return 1;
+        return rechazarArchivo(a, archivo, "no se puede leer");
     }
     if (texto.size() > static_cast<size_t>(TAMANO_MAXIMO_AJUSTES)) {
-        a->intocable = 1;
-        aviso(archivo + ": ocupa más de 64 KiB" + todo);
-        return 1;
+        return rechazarArchivo(a, archivo, "ocupa más de 64 KiB");
     }
     for (unsigned char c : texto) {
         if (c < 0x20 && c != '\n' && c != '\r' && c != '\t') {
-            a->intocable = 1;
-            aviso(archivo + ": no es un archivo de texto" + todo);
-            return 1;
+            return rechazarArchivo(a, archivo, "no es un archivo de texto");
         }
     }
-    // Lines, without their newline; a last line without one counts too.
+    // A byte-order mark before the first line, as some editors write.
+    if (texto.rfind(MARCA_BOM, 0) == 0) {
+        a->marcaBom = 1;
+        texto.erase(0, strlen(MARCA_BOM));
+    }
+    // Lines, without their ends (LF or CR LF; the first line's end is the
+    // file's); a last line without one counts too.
     size_t inicio = 0;
     while (inicio < texto.size()) {
         size_t fin = texto.find('\n', inicio);
         if (fin == std::string::npos) {
             fin = texto.size();
         }
-        a->lineas.push_back(texto.substr(inicio, fin - inicio));
+        const bool crlf = fin > inicio && texto[fin - 1] == '\r';
+        if (a->lineas.empty()) {
+            a->finCrlf = crlf && fin < texto.size() ? 1 : 0;
+        }
+        a->lineas.push_back(texto.substr(inicio, fin - inicio - (crlf ? 1 : 0)));
         inicio = fin + 1;
     }
-    int problemas = 0;
-    int lineaTeclas = 0;  // the last line that set a key, for the message of a clash
+    Informe informe = {0, 0, "", "", ""};
+    int lineaDe[NUM_NOMBRES] = {};  // the line in force of each setting (0: none)
     Desconocidos desconocidos;
     for (size_t i = 0; i < a->lineas.size(); i++) {
         const std::string linea = recortar(a->lineas[i]);
-        const std::string donde = archivo + ":" + std::to_string(i + 1) + ": ";
+        const int numero = static_cast<int>(i + 1);
         if (linea.empty() || linea[0] == '#') {
             continue;
         }
         const size_t igual = linea.find('=');
         if (igual == std::string::npos) {
-            aviso(donde + "'" + linea + "' no es de la forma nombre = valor; no se tiene en cuenta" + NO_SE_TOCARA);
-            problemas++;
+            anotar(&informe, archivo, numero, citar(linea) + " no es de la forma nombre = valor", "no se tiene en cuenta");
             continue;
         }
         const int ajuste = ajusteDeNombre(recortar(linea.substr(0, igual)));
@@ -458,41 +551,65 @@ int leerAjustes(Ajustes* a, const char* ruta)
             anotarDesconocido(&desconocidos, recortar(linea.substr(0, igual)), i + 1);
             continue;
         }
+        if (lineaDe[ajuste] != 0) {
+            // Said once for the setting however often it comes again.
+            if (lineaDe[ajuste] > 0) {
+                anotar(&informe, archivo, numero,
+                       nombreDeAjuste(ajuste) + " ya está en la línea " + std::to_string(lineaDe[ajuste]),
+                       "vale la última");
+            }
+            lineaDe[ajuste] = -numero;
+        } else {
+            lineaDe[ajuste] = numero;
+        }
         std::string motivo;
         if (!ponerAjuste(a, ajuste, recortar(linea.substr(igual + 1)), &motivo)) {
             Ajustes defecto;
             ajustesPorDefecto(&defecto);
             const std::string valor = valorDeAjuste(&defecto, ajuste);
-            aviso(donde + nombreDeAjuste(ajuste) + ": " + motivo + "; se usa el de siempre (" +
-                  (valor.empty() ? "ninguno" : valor) + ")" + NO_SE_TOCARA);
-            problemas++;
-        } else if (ajuste >= NOMBRE_TECLAS && ajuste < NOMBRE_MANDO) {
-            lineaTeclas = static_cast<int>(i + 1);
+            anotar(&informe, archivo, numero, nombreDeAjuste(ajuste) + ": " + motivo,
+                   "se usa el de siempre (" + (valor.empty() ? std::string("ninguno") : valor) + ")");
         }
     }
     avisarDesconocidos(archivo, desconocidos);
-    SDLKey tecla;
-    std::string conQuien;
-    if (teclaRepetida(a, &tecla, &conQuien)) {
-        const std::string lugar = lineaTeclas > 0 ? ":" + std::to_string(lineaTeclas) : "";
-        aviso(archivo + lugar + ": la tecla '" + nombreDeTecla(tecla) + "' ya es " + conQuien +
-              "; se usan las teclas de siempre para los dos jugadores" + NO_SE_TOCARA);
+    // The line of a key setting in force, for the message of a clash.
+    auto lineaDeTeclas = [&](int ajuste) { return ajuste < 0 ? 0 : abs(lineaDe[ajuste]); };
+    for (int j = 0; j < NUM_JUGADORES; j++) {
+        Choque choque;
+        if (!teclaRepetida(a, j, &choque)) {
+            continue;
+        }
+        // Told at the later of the two lines, naming the other.
+        const bool antesEsLaUltima = lineaDeTeclas(choque.antes) > lineaDeTeclas(choque.despues);
+        const int aqui = antesEsLaUltima ? choque.antes : choque.despues;
+        const int otro = antesEsLaUltima ? choque.despues : choque.antes;
+        anotar(&informe, archivo, lineaDeTeclas(aqui),
+               "la tecla '" + std::string(nombreDeTecla(choque.tecla)) + "' ya es " +
+                   (otro < 0 ? std::string("del juego") : "de " + nombreDeAjuste(otro)),
+               "se usan las teclas de siempre del jugador " + std::to_string(j + 1));
         Ajustes defecto;
         ajustesPorDefecto(&defecto);
-        for (int j = 0; j < NUM_JUGADORES; j++) {
-            memcpy(a->jugadores[j].teclas, defecto.jugadores[j].teclas, sizeof defecto.jugadores[j].teclas);
-        }
-        problemas++;
+        memcpy(a->jugadores[j].teclas, defecto.jugadores[j].teclas, sizeof defecto.jugadores[j].teclas);
     }
-    if (problemas > 0) {
+    if (informe.problemas > 0) {
         a->intocable = 1;
+        a->porQue = informe.lugar + ": " + informe.problema;
+        const int mas = informe.problemas - 1;
+        aviso(a->porQue + "; " + informe.remedio +
+              (mas == 0 ? "" : "; y " + std::to_string(mas) + (mas == 1 ? " problema más" : " problemas más")) +
+              NO_SE_TOCARA);
+    } else if (stat(ruta, &info) == 0 && soloLectura(ruta, info)) {
+        a->intocable = 1;
+        a->porQue = archivo + ": es de solo lectura";
+        aviso(a->porQue + "; se usan sus ajustes y no se guardará nada en él en esta partida");
     }
-    return problemas;
+    return informe.problemas;
 }
 
 std::string textoAjustes(const Ajustes* a)
 {
-    std::string texto;
+    const std::string fin = a->finCrlf ? "\r\n" : "\n";
+    std::string texto = a->marcaBom ? MARCA_BOM : "";
     bool escrito[NUM_NOMBRES] = {};
     for (const std::string& original : a->lineas) {
         const std::string linea = recortar(original);
@@ -501,18 +618,18 @@ std::string textoAjustes(const Ajustes* a)
                                ? -1
                                : ajusteDeNombre(recortar(linea.substr(0, igual)));
         if (ajuste < 0) {
-            texto += original + "\n";
+            texto += original + fin;
         } else if (!escrito[ajuste]) {
-            texto += nombreDeAjuste(ajuste) + " = " + valorDeAjuste(a, ajuste) + "\n";
+            texto += nombreDeAjuste(ajuste) + " = " + valorDeAjuste(a, ajuste) + fin;
             escrito[ajuste] = true;
         }
     }
     if (a->lineas.empty()) {
-        texto += "# Tumbleon: ajustes del jugador (nombre = valor).\n";
+        texto += "# Tumbleon: ajustes del jugador (nombre = valor)." + fin;
     }
     for (int n = 0; n < NUM_NOMBRES; n++) {
         if (!escrito[n]) {
-            texto += nombreDeAjuste(n) + " = " + valorDeAjuste(a, n) + "\n";
+            texto += nombreDeAjuste(n) + " = " + valorDeAjuste(a, n) + fin;
         }
     }
     return texto;
@@ -523,19 +640,34 @@ int guardarAjustes(Ajustes* a)
     if (a->ruta.empty() || a->intocable) {
         return 0;
     }
-    const size_t barra = a->ruta.rfind('/');
-    const std::string carpeta = barra == std::string::npos ? "." : a->ruta.substr(0, barra);
+    // Through a link to its target: the link stays, the target changes.
+    const std::string destino = seguirEnlaces(a->ruta);
+    if (destino.empty()) {
+        aviso("no se puede escribir " + a->ruta + " (" + strerror(errno) + "); los ajustes no se guardan");
+        return 1;
+    }
+    const size_t barra = destino.rfind('/');
+    const std::string carpeta = barra == std::string::npos ? "." : destino.substr(0, barra);
     if (crearCarpetas(carpeta) != 0) {
         aviso("no se puede crear la carpeta " + carpeta + " (" + strerror(errno) + "); los ajustes no se guardan");
         return 1;
     }
-    std::string temporal = a->ruta + ".XXXXXX";
+    mode_t modo = 0644;  // a new file's
+    struct stat info;
+    if (stat(destino.c_str(), &info) == 0) {
+        if (S_ISREG(info.st_mode) && soloLectura(destino.c_str(), info)) {
+            aviso(destino + " es de solo lectura; los ajustes no se guardan");
+            return 1;
+        }
+        modo = info.st_mode & 07777;
+    }
+    std::string temporal = destino + ".XXXXXX";
     const int fd = mkstemp(temporal.data());
     if (fd < 0) {
         aviso("no se puede escribir en " + carpeta + " (" + strerror(errno) + "); los ajustes no se guardan");
         return 1;
     }
-    fchmod(fd, 0644);
+    fchmod(fd, modo);
     const std::string texto = textoAjustes(a);
     size_t hecho = 0;
     bool bien = true;
@@ -553,10 +685,10 @@ int guardarAjustes(Ajustes* a)
     const int error = errno;
     bien = bien && fsync(fd) == 0;
     bien = close(fd) == 0 && bien;
-    if (!bien || rename(temporal.c_str(), a->ruta.c_str()) != 0) {
+    if (!bien || rename(temporal.c_str(), destino.c_str()) != 0) {
         const int motivo = bien ? errno : error;
         unlink(temporal.c_str());
-        aviso("no se puede escribir " + a->ruta + " (" + strerror(motivo) + "); los ajustes no se guardan");
+        aviso("no se puede escribir " + destino + " (" + strerror(motivo) + "); los ajustes no se guardan");
         return 1;
     }
     return 0;
@@ -657,6 +789,49 @@ int teclaDelJuego(SDLKey tecla)
     return 0;
 }
 
+int repartirTeclas(Ajustes* a)
+{
+    const ControlesJugador& uno = a->jugadores[0];
+    ControlesJugador& dos = a->jugadores[1];
+    Ajustes defecto;
+    ajustesPorDefecto(&defecto);
+    // Player 2's own default for the action first, then any letter or digit.
+    std::vector<SDLKey> libres;
+    int cambiadas = 0;
+    for (int ac = 0; ac < NUM_ACCIONES; ac++) {
+        for (int k = 0; k < MAX_TECLAS && dos.teclas[ac][k] != SDLK_UNKNOWN; k++) {
+            const SDLKey tecla = dos.teclas[ac][k];
+            const int deUno = accionConTecla(uno, tecla);
+            if (deUno < 0) {
+                continue;
+            }
+            libres.assign(std::begin(defecto.jugadores[1].teclas[ac]), std::end(defecto.jugadores[1].teclas[ac]));
+            for (int c = SDLK_a; c <= SDLK_z; c++) {
+                libres.push_back(static_cast<SDLKey>(c));
+            }
+            for (int c = SDLK_0; c <= SDLK_9; c++) {
+                libres.push_back(static_cast<SDLKey>(c));
+            }
+            SDLKey nueva = SDLK_UNKNOWN;
+            for (SDLKey c : libres) {
+                if (c != SDLK_UNKNOWN && !teclaDelJuego(c) && accionConTecla(uno, c) < 0 && accionConTecla(dos, c) < 0) {
+                    nueva = c;
+                    break;
+                }
+            }
+            // Two players hold at most 32 keys: a letter or digit is always free.
+            const std::string nombre1 = nombreDeAjuste(NOMBRE_TECLAS + deUno);
+            const std::string nombre2 = nombreDeAjuste(NOMBRE_TECLAS + ac + NUM_ACCIONES);
+            const std::string antes = nombreDeTecla(tecla);
+            dos.teclas[ac][k] = nueva;
+            aviso("la tecla '" + antes + "' es de " + nombre1 + " y de " + nombre2 + ": con dos jugadores, " +
+                  nombre2 + " usa '" + nombreDeTecla(nueva) + "'");
+            cambiadas++;
+        }
+    }
+    return cambiadas;
+}
+
 Ajustes* ajustesActuales()
 {
     if (!ajustesIniciados) {
@@ -672,9 +847,13 @@ void cargarAjustes()
     const std::string ruta = rutaAjustes();
     if (ruta.empty()) {
         ajustesPorDefecto(a);
-        return;
+        a->porQue = "no hay carpeta personal (ni XDG_CONFIG_HOME ni HOME)";
+    } else {
+        leerAjustes(a, ruta.c_str());
     }
-    leerAjustes(a, ruta.c_str());
+    if (dosJugadores()) {
+        repartirTeclas(a);
+    }
 }
 
 #endif  // TUMBLEON_GP2X

@@ -12,9 +12,10 @@
 //   jugador1.mando.salto = boton0     pad controls (nombreDeControl), any number
 //   jugador1.mando.zona_muerta = 16000  stick travel ignored, 0 to 32767
 //
-// Lines the game does not know are kept as they are when it writes the file.
-// A file that could not be read whole (missing is fine) is never written by
-// that run.
+// Lines the game does not know are kept as they are when it writes the file,
+// and so are a leading UTF-8 byte-order mark and CRLF line ends. A file that
+// could not be read whole (missing is fine), or that is read-only, is never
+// written by that run.
 #ifndef TUMBLEON_AJUSTES_H
 #define TUMBLEON_AJUSTES_H
 
@@ -70,8 +71,11 @@ struct Ajustes {
     int nivel;             // NIVEL_* (personaje/controles.h)
     ControlesJugador jugadores[NUM_JUGADORES];
     std::string ruta;      // the file; empty: nowhere to keep them (never written)
-    std::vector<std::string> lineas;  // the file's lines as read, for the rewrite
-    int intocable;         // 1 when the file could not be read whole: never written
+    std::vector<std::string> lineas;  // the file's lines as read, without their ends, for the rewrite
+    int intocable;         // 1 when the file could not be read whole or is read-only: never written
+    std::string porQue;    // why it is untouchable: the file (and line) and the first problem; else empty
+    int marcaBom;          // 1 when the file began with a UTF-8 byte-order mark (written back)
+    int finCrlf;           // 1 when its lines end in CR LF (written back so)
 };
 
 constexpr int VOLUMEN_MAXIMO = 128;
@@ -89,17 +93,29 @@ std::string rutaAjustes();
 
 // Reads the file at `ruta` into `ajustes` (which starts from the defaults).
 // A missing file gives the defaults and will be created by the first save.
-// Every problem prints one line on standard output naming the file (and the
-// line) and the default used instead, and marks the file untouchable for
-// this run: a malformed value or an unknown key or control name (that
-// setting keeps its default), a key given to two actions or one of the
-// game's own keys (all keys of both players keep their defaults), binary
-// data or more than TAMANO_MAXIMO_AJUSTES bytes, a folder, anything that
-// cannot be read (all defaults). A name that is no setting of the game is
-// no problem: its line is kept, and all such names are said once, in one
-// line. Returns the number of problems. Called at
-// start by the entry (cargarAjustes) and by the tests.
+// Problems mark the file untouchable for this run (porQue says why) and
+// print one line in all on standard output: the file, the first problem's
+// line, what was wrong and the default used instead, and how many more
+// problems there were. Problems are: a malformed value or an unknown key or
+// control name (that setting keeps its default), a setting given twice (the
+// last line counts), a key given to two actions of one player or one of the
+// game's own keys (that player's keys keep their defaults), binary data or
+// more than TAMANO_MAXIMO_AJUSTES bytes, a folder, anything that cannot be
+// read (all defaults). A name that is no setting of the game is no problem:
+// its line is kept, and all such names are said once, in one line of their
+// own. A key shared by the two players is no problem here
+// (repartirTeclas). A read-only file is read and, with one line saying so,
+// left untouched. Returns the number of problems. Called at start by the
+// entry (cargarAjustes) and by the tests.
 int leerAjustes(Ajustes* ajustes, const char* ruta);
+
+// Two players: each key of player 2 that player 1 also has (one player may
+// choose any key but the game's own) gives way to player 2's default key for
+// that action, or else to the first letter or digit nobody has, with one
+// line on standard output naming the key, both settings and the key taken
+// instead. Returns the number of keys changed. Called when two players start
+// (cargarAjustes, ponerDosJugadores) and by the tests.
+int repartirTeclas(Ajustes* ajustes);
 
 // The text the file would hold now: the lines read, each known setting with
 // its current value (the first line of a name; later lines of the same name
@@ -108,12 +124,15 @@ int leerAjustes(Ajustes* ajustes, const char* ruta);
 std::string textoAjustes(const Ajustes* ajustes);
 
 // Writes textoAjustes atomically: a new temporary file with a unique name
-// in the same folder (made, with its parents, when missing), written and
-// synced, then renamed over the file. Two games saving at once each write a
-// whole file and the last rename wins; neither leaves a partial file. Does
-// nothing (0) when there is no path or the file is untouchable; 1 with one
-// line on standard output when the folder or file cannot be written (a
-// read-only home, say), leaving any old file as it was.
+// in the file's folder (made, with its parents, when missing), written and
+// synced with the file's mode (0644 for a new one), then renamed over the
+// file. A symbolic link is followed (relative, chained or dangling) and its
+// target is written, in the target's folder: the link stays. Two games
+// saving at once each write a whole file and the last rename wins; neither
+// leaves a partial file. Does nothing (0) when there is no path or the file
+// is untouchable; 1 with one line on standard output when the file is
+// read-only or the folder or file cannot be written (a read-only home, say),
+// leaving any old file as it was.
 int guardarAjustes(Ajustes* ajustes);
 
 // Key names as the file writes them ("left", "space", "left_ctrl", "a",
@@ -135,8 +154,9 @@ int teclaDelJuego(SDLKey tecla);
 // reading (plataforma.cpp). Start as the defaults with no file.
 Ajustes* ajustesActuales();
 
-// Reads the player's file (rutaAjustes) into ajustesActuales. Called by the
-// entry at start.
+// Reads the player's file (rutaAjustes) into ajustesActuales, and shares
+// out the keys (repartirTeclas) when two players play. Called by the entry
+// at start.
 void cargarAjustes();
 
 #endif  // TUMBLEON_GP2X

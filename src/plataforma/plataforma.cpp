@@ -329,7 +329,16 @@ void ponerPausaDeFuera(int fuera) { aplicarPausa(pausa.propia, fuera != 0); }
 
 int enPausa() { return pausa.propia || pausa.deFuera ? 1 : 0; }
 
-void ponerDosJugadores(int activo) { dosJugadoresActivo = activo != 0; }
+void ponerDosJugadores(int activo)
+{
+#ifndef TUMBLEON_GP2X
+    // A key both players have is shared out as two players start.
+    if (activo != 0 && !dosJugadoresActivo) {
+        repartirTeclas(ajustesActuales());
+    }
+#endif
+    dosJugadoresActivo = activo != 0;
+}
 
 int dosJugadores() { return dosJugadoresActivo ? 1 : 0; }
 

@@ -118,7 +118,9 @@ void ponerPausaDeFuera(int fuera);
 // 1 while paused for either reason.
 int enPausa();
 // Two players (non-zero): character 2 takes its four flags from the second
-// player's set (leerBotonSegundo) instead of the computer. Off at start.
+// player's set (leerBotonSegundo) instead of the computer; on a desktop or
+// the web page, switching it on shares out a key both players have
+// (repartirTeclas). Off at start.
 void ponerDosJugadores(int activo);
 int dosJugadores();
 // Toggles full screen with SDL_WM_ToggleFullScreen on the video surface.

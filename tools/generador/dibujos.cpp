@@ -526,8 +526,8 @@ Imagen marcaPausa() {
 // La preparación de teclas (--teclas): rótulos de 240x30, uno por cuadro, en
 // el orden que el juego da por supuesto (TECLAS_CUADRO_* en generador.h).
 Imagen tiraTeclas() {
-    const char* textos[TECLAS_CUADROS] = {"Jugador 1", "Jugador 2", "Izquierda", "Derecha", "Saltar", "Golpear",
-                                          "Tecla o botón · Escape: igual", "¡Ya está ocupada!"};
+    const char* textos[TECLAS_CUADROS] = {"Jugador 1",         "Jugador 2", "Izquierda", "Derecha", "Saltar", "Golpear",
+                                          "Tecla o botón · Escape: igual", "¡Ya está ocupada!", "¡Esa tecla no vale!"};
     Lienzo l(TECLAS_ANCHO * TECLAS_CUADROS, TECLAS_ALTO);
     const float medio = TECLAS_ALTO / 2.0f;
     for (int k = 0; k < TECLAS_CUADROS; k++) {
@@ -537,7 +537,7 @@ Imagen tiraTeclas() {
             escribir(l, textos[k], cx, 23, estiloTitulo(20, 6, 24, rgb(255, 255, 255), rgb(235, 240, 255), rgb(20, 25, 60), 2));
         } else if (k <= 5) {
             escribir(l, textos[k], cx, 25, estiloTitulo(28, 2, 26, rgb(255, 255, 255), rgb(255, 225, 90), rgb(30, 40, 105), 3));
-        } else if (k == TECLAS_CUADRO_OCUPADA) {
+        } else if (k == TECLAS_CUADRO_OCUPADA || k == TECLAS_CUADRO_NO_VALE) {
             l.conBorde(rectRedondeado({cx, medio}, {110, 12}, 10), rgb(225, 45, 45), rgb(255, 255, 255), 2);
             escribir(l, textos[k], cx, 21, estiloTitulo(17, 8, 24, rgb(255, 255, 255), rgb(255, 230, 230), rgb(110, 10, 10), 2));
         } else {
@@ -549,13 +549,50 @@ Imagen tiraTeclas() {
 }
 
 // Las letras de LETRAS_TECLAS (un cuadro cada una), para escribir los
-// nombres de las teclas y controles elegidos.
+// nombres de las teclas y controles elegidos y el aviso de que no se
+// guardarán. Cada letra queda entera dentro de su cuadro, con una columna
+// libre a cada lado: la que no cabe a lo ancho (la m, la w) se estrecha,
+// nunca pisa a la vecina.
 Imagen tiraLetras() {
+    constexpr float TAM = 14, BASE = 13;
     Lienzo l(LETRA_ANCHO * LETRAS, LETRA_ALTO);
     for (int k = 0; k < LETRAS; k++) {
-        EstiloTexto e = estiloTitulo(15, 3, 17, rgb(255, 255, 255), rgb(255, 240, 170), rgb(20, 25, 60), 1.5f);
-        e.sombra = {0, 0};
-        escribir(l, std::string(1, LETRAS_TECLAS[k]), k * LETRA_ANCHO + LETRA_ANCHO / 2.0f, 14, e);
+        // Cada letra en un lienzo con un cuadro de margen alrededor, para ver
+        // lo que ocupa de verdad; su cuadro es el del centro.
+        Lienzo suelta;
+        int x0 = 0, x1 = 0;
+        for (float tam = TAM;; tam -= 0.25f) {
+            EstiloTexto e = estiloTitulo(tam, LETRA_ALTO + 3.0f, LETRA_ALTO + 17.0f, rgb(255, 255, 255), rgb(255, 240, 170),
+                                         rgb(20, 25, 60), 1.5f);
+            e.sombra = {0, 0};
+            suelta = Lienzo(LETRA_ANCHO * 3, LETRA_ALTO * 3);
+            escribir(suelta, std::string(1, LETRAS_TECLAS[k]), LETRA_ANCHO * 1.5f, LETRA_ALTO + BASE, e);
+            int y0 = suelta.h, y1 = -1;
+            x0 = suelta.w, x1 = -1;
+            for (int y = 0; y < suelta.h; y++)
+                for (int x = 0; x < suelta.w; x++)
+                    if (suelta.px[size_t(y) * suelta.w + x].a > 0)
+                        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            if ((y0 >= LETRA_ALTO && y1 < 2 * LETRA_ALTO) || tam <= 6) break;
+        }
+        if (x0 >= LETRA_ANCHO + 1 && x1 <= 2 * LETRA_ANCHO - 2) {
+            l.pegar(suelta, k * LETRA_ANCHO, 0, LETRA_ANCHO, LETRA_ALTO, LETRA_ANCHO, LETRA_ALTO);
+            continue;
+        }
+        // Demasiado ancha: sus columnas x0..x1 se reparten, promediadas, entre
+        // las columnas 1..LETRA_ANCHO-2 del cuadro.
+        const float paso = float(x1 + 1 - x0) / (LETRA_ANCHO - 2);
+        for (int y = 0; y < LETRA_ALTO; y++)
+            for (int d = 0; d < LETRA_ANCHO - 2; d++) {
+                const float a = x0 + d * paso, b = a + paso;
+                Color suma{0, 0, 0, 0};
+                for (int x = int(a); x < b; x++) {
+                    const float peso = std::min(b, x + 1.0f) - std::max(a, float(x));
+                    const Color& c = suelta.px[size_t(y + LETRA_ALTO) * suelta.w + x];
+                    suma = {suma.r + c.r * peso, suma.g + c.g * peso, suma.b + c.b * peso, suma.a + c.a * peso};
+                }
+                l.px[size_t(y) * l.w + k * LETRA_ANCHO + 1 + d] = {suma.r / paso, suma.g / paso, suma.b / paso, suma.a / paso};
+            }
     }
     return cuantizar(l, true);
 }
