@@ -7,4 +7,6 @@ raiz=$(cd "$(dirname "$0")/.." && pwd)
 cmake -S "$raiz" -B "$raiz/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$raiz/build" -j"$(nproc)"
 cd "$raiz/build"
-ctest --output-on-failure -j"$(nproc)"
+# Two more tests than cores: the window tests spend most of their time
+# waiting on a game that runs in real time, and would leave a core idle.
+ctest --output-on-failure -j"$(($(nproc) + 2))"

@@ -128,7 +128,7 @@ fi
 
 # In node: the recorded minute of play, the maths functions against the
 # desktop's, long matches against the desktop's runner.
-(cd "$raiz/build-web" && ctest --output-on-failure)
+(cd "$raiz/build-web" && ctest --output-on-failure -j"$(nproc)")
 
 # The folder as --publicar writes it, for the browser test of the installed
 # app (tests/web/app.mjs), which serves it on a port of its own.

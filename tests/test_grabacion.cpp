@@ -191,6 +191,14 @@ class MinutoDibujado : public PruebaSdl, public ::testing::WithParamInterface<in
 
 TEST_P(MinutoDibujado, ConYSinCodificacionRleCadaCuadroTieneLosMismosPixeles)
 {
+#ifdef TUMBLEON_GP2X
+    // The handheld's screen is 16-bit. Its native build checks the 32-bit
+    // one too; under the ARM emulator that run was most of the stage's test
+    // time, for a depth no handheld draws at.
+    if (GetParam() == 32 && std::string(TUMBLEON_EMULADOR) != "") {
+        GTEST_SKIP() << "the handheld's screen is 16-bit; 32 bits is checked natively";
+    }
+#endif
     // The game's own pictures, which have magenta edges, in the scratch folder.
     const std::filesystem::path ima = std::filesystem::path(TUMBLEON_FUENTES) / "ima";
     for (const auto& archivo : std::filesystem::directory_iterator(ima)) {

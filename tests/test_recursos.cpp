@@ -156,7 +156,9 @@ TEST_F(Recursos, UnCuadroDibujaSuPropiaParteDeLaTira)
 // Every strip the game draws, at the screen depths the game meets: each frame
 // drawn as the game draws it gives, pixel for pixel and area for area, what
 // a blit of that frame's part of the strip as loaded gives; at rest and
-// clipped at each edge of the screen, opaque and faded.
+// clipped at each edge of the screen, opaque and faded. The screen is small
+// (the largest frame, a character's 86x107, fits at rest with room around
+// it): every case compares it whole, 1,360 cases a depth.
 struct CasoTira {
     const char* archivo;
     int n;
@@ -166,7 +168,8 @@ class TirasDelJuego : public PruebaSdl, public ::testing::WithParamInterface<int
 TEST_P(TirasDelJuego, CadaCuadroDibujaLoQueSuParteDeLaTira)
 {
     const std::string ima = std::string(TUMBLEON_FUENTES) + "/ima/";
-    pantalla = SDL_SetVideoMode(640, 480, GetParam(), SDL_HWSURFACE | SDL_DOUBLEBUF);
+    constexpr int ANCHO = 240, ALTO = 180;
+    pantalla = SDL_SetVideoMode(ANCHO, ALTO, GetParam(), SDL_HWSURFACE | SDL_DOUBLEBUF);
     ASSERT_NE(pantalla, nullptr) << SDL_GetError();
     const auto pixeles = [&] {
         SDL_LockSurface(pantalla);
@@ -176,7 +179,8 @@ TEST_P(TirasDelJuego, CadaCuadroDibujaLoQueSuParteDeLaTira)
         return copia;
     };
     const Uint32 gris = SDL_MapRGB(pantalla->format, 90, 120, 150);
-    const SDL_Rect lugares[] = {{100, 100, 0, 0}, {-7, 50, 0, 0}, {630, 200, 0, 0}, {300, -9, 0, 0}, {300, 470, 0, 0}};
+    const SDL_Rect lugares[] = {
+        {60, 40, 0, 0}, {-7, 30, 0, 0}, {ANCHO - 10, 50, 0, 0}, {60, -9, 0, 0}, {60, ALTO - 10, 0, 0}};
     for (const CasoTira c : {CasoTira{"nube.bmp", 10}, CasoTira{"fuente.bmp", 10}, CasoTira{"personaje_1.bmp", 10},
                              CasoTira{"personaje_2.bmp", 10}, CasoTira{"pelota.bmp", 24}, CasoTira{"pelota2.bmp", 24},
                              CasoTira{"teclas.bmp", 8}, CasoTira{"letras.bmp", 40}}) {
