@@ -130,14 +130,14 @@ try {
     const pagina = await abrir(contexto, 'touch');
     await empezar(pagina, true);
     const visibles = await pagina.isVisible('#tactil button[data-tecla="pausa"]') &&
-                     await pagina.isVisible('#tactil button[data-tecla="escape"]');
+                     await pagina.isVisible('#tactil button[data-tecla="fin"]');
     await pagina.tap('#tactil button[data-tecla="pausa"]');
     await esperar(300);
     const pausada = await enPausa(pagina);
     await pagina.tap('#tactil button[data-tecla="pausa"]');
     await esperar(300);
     const sigue = await enPausa(pagina);
-    await pagina.tap('#tactil button[data-tecla="escape"]');
+    await pagina.tap('#tactil button[data-tecla="fin"]');
     const fin = await terminado(pagina) && await pagina.isVisible('#descargarRepeticion');
     comprobar(visibles && pausada === 1 && sigue === 0 && fin,
       `a touch screen offers Pause and End during a match (shown ${visibles}, paused ${pausada}, on ${sigue}, ended with the replay offered ${fin})`);
