@@ -19,15 +19,15 @@ target_link_options(PkgConfig::SDL INTERFACE
   -sASYNCIFY                 # the game's blocking loop and waits run as they are
   -sASYNCIFY_STACK_SIZE=65536
   -sSTB_IMAGE=1              # pictures are decoded from memory, as the game reads them
-  # The page's scripts call the pause, the two-player switch and the path of
-  # the replay being recorded by these C names.
-  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_stbi_load_from_memory','_stbi_load','_stbi_image_free','_ponerPausaDeFuera','_ponerDosJugadores','_dosJugadores','_enPausa','_rutaDeRepeticion','_alternarPausaDeRepeticion','_ponerRepeticionRapida','_terminarRepeticion']"
+  # The page's scripts call the pause, the two-player switch, the path of
+  # the replay being recorded and the settings' rules by these C names.
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_stbi_load_from_memory','_stbi_load','_stbi_image_free','_ponerPausaDeFuera','_ponerDosJugadores','_dosJugadores','_enPausa','_rutaDeRepeticion','_alternarPausaDeRepeticion','_ponerRepeticionRapida','_terminarRepeticion','_teclaParaAccion','_problemasDeAjustes']"
   -sALLOW_MEMORY_GROWTH=1)
 
-# The browser's stand-ins for what its SDL lacks; linked into every web
-# program with the library.
-add_library(tumbleon_web OBJECT ${TUMBLEON_WEB}/sdl_web.cpp)
-target_include_directories(tumbleon_web PRIVATE ${EMSCRIPTEN_SYSROOT}/include/SDL)
+# The browser's stand-ins for what its SDL lacks, and the settings' rules for
+# the page (reglas_web.cpp); linked into every web program with the library.
+add_library(tumbleon_web OBJECT ${TUMBLEON_WEB}/sdl_web.cpp ${TUMBLEON_WEB}/reglas_web.cpp)
+target_include_directories(tumbleon_web PRIVATE ${EMSCRIPTEN_SYSROOT}/include/SDL ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(PkgConfig::SDL INTERFACE $<TARGET_OBJECTS:tumbleon_web>)
 
 # The desktop C library's maths in place of the browser's, and the table of
@@ -58,7 +58,9 @@ function(tumbleon_web_programas)
     -sMINIFY_HTML=0
     -sINVOKE_RUN=0            # the page starts the game on the first key or tap
     -sEXIT_RUNTIME=0
-    "-sEXPORTED_RUNTIME_METHODS=['callMain','cwrap','FS']")
+    # The page calls the game's functions directly (not through ccall, which
+    # answers with a promise while the game sleeps), with its strings.
+    "-sEXPORTED_RUNTIME_METHODS=['callMain','cwrap','FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']")
   set_property(TARGET tumbleon_pagina APPEND PROPERTY LINK_DEPENDS
     ${TUMBLEON_WEB}/pagina.html ${TUMBLEON_WEB}/pre.js)
 

@@ -51,9 +51,14 @@ struct Control {
     int numero;
 };
 
-// Pad buttons that stand for Start on desktop pads (7 on most, 9 on some):
-// they quit, so no action can have them.
+// Pad buttons that stand for Start: they quit, so no action can have them.
+// Desktop pads: 7 on most, 9 on some. The browser numbers every pad by the
+// Gamepad API's standard mapping, where Start is 9 and 7 the right trigger.
+#ifdef __EMSCRIPTEN__
+constexpr int BOTONES_START_MANDO[] = {9};
+#else
 constexpr int BOTONES_START_MANDO[] = {7, 9};
+#endif
 constexpr int MAX_BOTON_MANDO = 31;
 constexpr int MAX_EJE_MANDO = 7;
 constexpr int ZONA_MUERTA_DEFECTO = 16000;  // of the axis's 32767

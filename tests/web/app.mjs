@@ -128,9 +128,11 @@ async function primeraVisita(contexto, base, carpeta, donde, instalada = () => {
   const pagina = await contexto.newPage();
   vigilar(pagina, donde);
   const pedidos = new Set();
+  // (The game's script runs from a blob of the downloaded index.js: no
+  // file of the server's.)
   pagina.on('request', (p) => {
     const u = new URL(p.url());
-    if (u.origin === new URL(base).origin) pedidos.add(u.pathname.slice(1) || 'index.html');
+    if (u.protocol !== 'blob:' && u.origin === new URL(base).origin) pedidos.add(u.pathname.slice(1) || 'index.html');
   });
   await pagina.goto(base);
   await pagina.waitForSelector('body[data-listo="1"]', { timeout: 60000 });
@@ -276,7 +278,9 @@ try {
   await pagina.screenshot({ path: join(capturas, 'app-nueva-version.png') });
   // Chosen: the page loads again, every file from the new build's cache.
   const deQuien = [];
-  const anotar = (r) => { if (!r.url().endsWith('/servicio.js')) deQuien.push(r.fromServiceWorker()); };
+  const anotar = (r) => {
+    if (!r.url().endsWith('/servicio.js') && !r.url().startsWith('blob:')) deQuien.push(r.fromServiceWorker());
+  };
   pagina.on('response', anotar);
   await Promise.all([pagina.waitForEvent('load', { timeout: 30000 }), aviso.click()]);
   await pagina.waitForSelector('body[data-listo="1"]', { timeout: 60000 });

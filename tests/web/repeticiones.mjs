@@ -213,10 +213,10 @@ try {
     await pagina.waitForSelector('#mensajeRepeticion:not(.oculto)', { timeout: 20000 }).catch(() => {});
     await pagina.keyboard.up('ArrowRight');
     const m = await mensaje(pagina);
-    // Where the message names the file, the page's copy has another folder.
+    // Where the message names the file, the page names it by its own name
+    // (never by the folder of the page's copy).
     const esperado = fichero === 'otras-reglas.rep' ? 'this replay was made by other rules'
-      : desktop.error.replace(`'${rutaMala}'`, `'.../${fichero}'`);
-    if (m) m.texto = m.texto.replace(/'[^']*\//g, "'.../");
+      : desktop.error.replace(`'${rutaMala}'`, `'${fichero}'`);
     comprobar(desktop.estado === 1 && m && m.titulo.includes(fichero) && esperado && m.texto.startsWith(esperado),
       `${caso}: the page shows the game's message (${JSON.stringify(m)}; the desktop says ${JSON.stringify(esperado)})`);
     await pagina.screenshot({ path: join(capturas, `repeticion-${fichero.replace(/\..*/, '')}.png`) });

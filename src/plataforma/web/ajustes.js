@@ -5,9 +5,17 @@
 // game's file system (where the desktop game keeps it) and gives the
 // command-line arguments for the level. The browser's SDL reads game pads
 // through the Gamepad API; the game looks for them during play.
+//
+// Which keys an action may have is the game's own rule (its key names, its
+// own keys, no key twice: reglas_web.cpp asks the game's settings reader),
+// once the game's code has loaded; the page adds only what is the browser's.
+// While the panel is open the game is paused (the page hears
+// 'tumbleon-panel' on window) and every key belongs to the panel.
 window.ajustesTumbleon = (function () {
   var CLAVE = 'tumbleon-ajustes';
   var ARCHIVO_DIR = '/home/web_user/.config/tumbleon';
+  // Where the stored settings are written for the game's reader to judge.
+  var ARCHIVO_PRUEBA = '/tmp/ajustes-guardados.conf';
   var ACCIONES = [['izquierda', 'Left'], ['derecha', 'Right'], ['salto', 'Jump'], ['golpe', 'Strike']];
   var NIVELES = [['facil', 'Easy'], ['normal', 'Normal'], ['dificil', 'Hard']];
   var VOLUMEN_MAXIMO = 128;
@@ -22,25 +30,35 @@ window.ajustesTumbleon = (function () {
     ]
   };
   // The browser's standard pad mapping: the d-pad is buttons 14 and 15
-  // besides the stick; A jumps, B strikes.
+  // besides the stick; A jumps, B strikes (Start, 9, ends the match).
   var MANDO = { izquierda: 'eje0- boton14', derecha: 'eje0+ boton15', salto: 'boton0', golpe: 'boton1' };
 
-  // Keys the page can give, by KeyboardEvent.code, with the game's names.
-  var NOMBRES = {
-    ArrowLeft: 'left', ArrowRight: 'right', ArrowUp: 'up', ArrowDown: 'down', Space: 'space', Tab: 'tab',
-    Backspace: 'backspace', Insert: 'insert', Delete: 'delete', Home: 'home', End: 'end', PageUp: 'page_up',
-    PageDown: 'page_down', ShiftLeft: 'left_shift', ShiftRight: 'right_shift', Comma: 'comma', Period: 'period',
-    Slash: 'slash', Semicolon: 'semicolon', Quote: 'quote', Backslash: 'backslash', BracketLeft: 'left_bracket',
-    BracketRight: 'right_bracket', Backquote: 'backquote'
+  // Keys the page can give, by KeyboardEvent.code: the game's name for the
+  // key and the legacy number the browser's SDL reads (keyCode; both Enter
+  // keys are the one Return there).
+  var TECLADO = {
+    ArrowLeft: ['left', 37], ArrowRight: ['right', 39], ArrowUp: ['up', 38], ArrowDown: ['down', 40],
+    Space: ['space', 32], Tab: ['tab', 9], Backspace: ['backspace', 8], Insert: ['insert', 45],
+    Delete: ['delete', 46], Home: ['home', 36], End: ['end', 35], PageUp: ['page_up', 33],
+    PageDown: ['page_down', 34], ShiftLeft: ['left_shift', 16], ShiftRight: ['right_shift', 16],
+    Comma: ['comma', 188], Period: ['period', 190], Slash: ['slash', 191], Semicolon: ['semicolon', 186],
+    Quote: ['quote', 222], Backslash: ['backslash', 220], BracketLeft: ['left_bracket', 219],
+    BracketRight: ['right_bracket', 221], Backquote: ['backquote', 192],
+    Enter: ['return', 13], NumpadEnter: ['return', 13], Pause: ['pause', 19], Equal: ['equals', 187],
+    Minus: ['minus', 189], NumpadAdd: ['kp_plus', 107], NumpadSubtract: ['kp_minus', 109]
   };
-  for (var i = 0; i < 26; i++) NOMBRES['Key' + String.fromCharCode(65 + i)] = String.fromCharCode(97 + i);
-  for (i = 0; i < 10; i++) NOMBRES['Digit' + i] = String(i);
-  for (i = 1; i <= 12; i++) if (i !== 11) NOMBRES['F' + i] = 'f' + i;
-  var VALIDAS = {};
-  Object.keys(NOMBRES).forEach(function (c) { VALIDAS[NOMBRES[c]] = c; });
-  // The game's own keys (quit, pause, volume, full screen).
-  var DEL_JUEGO = { Escape: 1, Enter: 1, NumpadEnter: 1, KeyP: 1, Pause: 1, Equal: 1, Minus: 1, NumpadAdd: 1,
-                    NumpadSubtract: 1, F11: 1 };
+  for (var i = 0; i < 26; i++) TECLADO['Key' + String.fromCharCode(65 + i)] = [String.fromCharCode(97 + i), 65 + i];
+  for (i = 0; i < 10; i++) TECLADO['Digit' + i] = [String(i), 48 + i];
+  for (i = 1; i <= 12; i++) TECLADO['F' + i] = ['f' + i, 111 + i];
+  var CODIGO = {};  // the game's name -> KeyboardEvent.code (the first)
+  Object.keys(TECLADO).forEach(function (c) { if (!CODIGO[TECLADO[c][0]]) CODIGO[TECLADO[c][0]] = c; });
+  // Keys the browser keeps for itself: pressed for the game, they would do
+  // this instead (F11 is also the game's own, its full screen).
+  var DEL_NAVEGADOR = {
+    f1: 'opens the browser\'s help', f3: 'opens the browser\'s search', f5: 'reloads the page',
+    f6: 'goes to the address bar', f7: 'turns on caret browsing', f10: 'opens the browser\'s menu',
+    f12: 'opens the developer tools'
+  };
 
   var aviso = '';
   var almacen = null;
@@ -53,21 +71,21 @@ window.ajustesTumbleon = (function () {
   }
 
   function copia(x) { return JSON.parse(JSON.stringify(x)); }
-  // Stored settings if whole and sound; otherwise null.
+  // Stored settings if whole and of keys the page can give; otherwise null.
+  // (The game's own rules are applied once its code has loaded: juzgar.)
   function validar(s) {
     if (!s || typeof s !== 'object') return null;
     if (!NIVELES.some(function (n) { return n[0] === s.nivel; })) return null;
     if (typeof s.volumen !== 'number' || !(s.volumen >= 0 && s.volumen <= VOLUMEN_MAXIMO) ||
         Math.floor(s.volumen) !== s.volumen) return null;
     if (!Array.isArray(s.teclas) || s.teclas.length !== 2) return null;
-    var vistas = {};
     for (var j = 0; j < 2; j++) {
       for (var a = 0; a < ACCIONES.length; a++) {
         var lista = s.teclas[j] && s.teclas[j][ACCIONES[a][0]];
-        if (!Array.isArray(lista) || lista.length < 1 || lista.length > 4) return null;
+        if (!Array.isArray(lista) || lista.length < 1) return null;
         for (var k = 0; k < lista.length; k++) {
-          if (typeof lista[k] !== 'string' || !VALIDAS.hasOwnProperty(lista[k]) || vistas[lista[k]]) return null;
-          vistas[lista[k]] = 1;
+          if (typeof lista[k] !== 'string' || !CODIGO.hasOwnProperty(lista[k]) ||
+              DEL_NAVEGADOR.hasOwnProperty(lista[k])) return null;
         }
       }
     }
@@ -90,6 +108,48 @@ window.ajustesTumbleon = (function () {
       aviso = 'Settings cannot be kept in this browser (its storage is full or blocked).';
     }
   }
+  // The settings the game now running was given (null before the first).
+  var enJuego = null;
+
+  // --- The game's own rules, through its exported functions (reglas_web.cpp),
+  // called directly: they do not wait, so they answer also while the game
+  // sleeps between frames. Only once its code has loaded.
+  function juegoListo() {
+    return window.pagina !== undefined && window.pagina.listo() && window.Module && Module._teclaParaAccion;
+  }
+  function conTexto(texto, funcion) {
+    var n = Module.lengthBytesUTF8(texto) + 1, p = Module._malloc(n);
+    Module.stringToUTF8(texto, p, n);
+    try { return funcion(p); } finally { Module._free(p); }
+  }
+  // The game's verdict on the stored settings, once per page: a file it
+  // would refuse (a key of its own, say) gives one note and the defaults,
+  // as a damaged one does; what is stored stays until the player changes it.
+  var juzgado = false;
+  function juzgar() {
+    if (juzgado || !juegoListo()) return;
+    juzgado = true;
+    var dichas = [];
+    var oir = function (e) { dichas.push(e.detail.texto); };
+    document.addEventListener('tumbleon-mensaje', oir);
+    var problemas = 0;
+    try {
+      Module.FS.writeFile(ARCHIVO_PRUEBA, archivo(ajustes));
+      problemas = conTexto(ARCHIVO_PRUEBA, Module._problemasDeAjustes);
+      Module.FS.unlink(ARCHIVO_PRUEBA);
+    } catch (e) {
+      console.warn('The settings could not be checked: ' + e);
+    }
+    document.removeEventListener('tumbleon-mensaje', oir);
+    if (problemas > 0) {
+      ajustes = copia(DEFECTO);
+      aviso = 'The game refuses the saved settings; the defaults are used. (' +
+              dichas.join(' ').split(ARCHIVO_PRUEBA).join('saved settings') + ')';
+      pintarLeyenda();
+      if (!panel.classList.contains('oculto')) pintar();
+    }
+  }
+  document.addEventListener('tumbleon-listo', juzgar);
 
   // Who has a key: [player, action] or null.
   function dueno(nombre) {
@@ -100,10 +160,67 @@ window.ajustesTumbleon = (function () {
     }
     return null;
   }
+  // Why a key cannot be player j's action a, or '' when it can.
+  function rechazo(evento, j, a) {
+    var nombre = TECLADO[evento.code] && TECLADO[evento.code][0];
+    if (evento.ctrlKey || evento.altKey || evento.metaKey || /^(Control|Alt|Meta|OS)/.test(evento.code)) {
+      return 'Ctrl, Alt and Meta keys belong to the browser; choose another key.';
+    }
+    if (nombre && DEL_NAVEGADOR[nombre]) {
+      return nombre.toUpperCase() + ' belongs to the browser (it ' + DEL_NAVEGADOR[nombre] + '); choose another key.';
+    }
+    if (!juegoListo()) return 'Wait a moment: the game is still loading.';
+    var regla = nombre ? conTexto(nombre, Module._teclaParaAccion) : 1;
+    if (regla === 2) return 'That key is the game\'s own (quit, pause, volume or full screen).';
+    if (regla !== 0) return 'That key cannot be used; choose another.';
+    var d = dueno(nombre);
+    if (d && !(d[0] === j && d[1] === a)) {
+      return 'That key is taken: player ' + (d[0] + 1) + ' ' + ACCIONES[d[1]][1].toLowerCase() + '.';
+    }
+    return '';
+  }
   function texto(lista) {
     return lista.map(function (n) {
       return n.length === 1 ? n.toUpperCase() : n.replace('_', ' ');
     }).join(' or ');
+  }
+
+  // --- The legend under the picture: the keys of the settings in force.
+  var FLECHAS = { left: '\u2190', right: '\u2192', up: '\u2191', down: '\u2193', space: 'Space' };
+  function kbd(nombre) {
+    var t = FLECHAS[nombre] || (nombre.length <= 3 ? nombre.toUpperCase() : nombre.replace('_', ' '));
+    var k = document.createElement('kbd');
+    k.textContent = t;
+    return k;
+  }
+  function pintarLeyenda() {
+    var fuente = enJuego || ajustes;
+    Array.prototype.forEach.call(document.querySelectorAll('#leyenda [data-teclas]'), function (celda) {
+      var partes = celda.dataset.teclas.split(' '), j = Number(partes[0]);
+      celda.textContent = '';
+      partes.slice(1).forEach(function (accion, n) {
+        if (n > 0) celda.appendChild(document.createTextNode(' '));
+        fuente.teclas[j][accion].forEach(function (nombre, m) {
+          if (m > 0) celda.appendChild(document.createTextNode(partes.length > 2 ? '/' : ' or '));
+          celda.appendChild(kbd(nombre));
+        });
+      });
+    });
+  }
+
+  // --- Touch-only devices have no keys to press: the panel shows the level,
+  // the volume and what plays (the on-screen buttons, a pad once one shows).
+  function soloTactil() {
+    var m = function (q) { return window.matchMedia(q).matches; };
+    return !m('(any-pointer: fine)') && (navigator.maxTouchPoints > 0 || m('(pointer: coarse)'));
+  }
+  function hayMando() {
+    try {
+      return Array.prototype.some.call(navigator.getGamepads ? navigator.getGamepads() : [],
+        function (p) { return p && p.connected; });
+    } catch (e) {
+      return false;
+    }
   }
 
   // The panel, built here; the page has a Settings button in its bar.
@@ -115,39 +232,57 @@ window.ajustesTumbleon = (function () {
   var estilo = document.createElement('style');
   estilo.textContent =
     '#ajustes { position: absolute; top: 1em; left: 50%; transform: translateX(-50%); z-index: 5;' +
+    ' max-width: calc(100vw - 1em); max-height: calc(100vh - 2em); overflow: auto; box-sizing: border-box;' +
     ' background: #1b2230; border: 1px solid #4a5872; border-radius: .6em; padding: .8em 1.2em; }' +
     '#ajustes h2 { font-size: 1.1em; margin: 0 0 .5em; } #ajustes table { border-collapse: collapse; }' +
     '#ajustes td, #ajustes th { padding: .2em .5em; } #ajustes th { font-weight: normal; color: #9fb0c8; }' +
     '#ajustes button.tecla { min-width: 7em; } #ajustes button.esperando { background: #5a6f96; }' +
     '#ajustes button.rechazada { background: #8a2a2a; border-color: #e05a5a; }' +
     '#ajustes .nota { color: #ffd37a; max-width: 30em; margin: .5em 0 0; min-height: 1.4em; }' +
+    '#ajustes .tactil-nota { max-width: 30em; margin: 0 0 .3em; }' +
     '#ajustes .fila { margin-top: .6em; display: flex; gap: .8em; align-items: center; flex-wrap: wrap; }';
   document.head.appendChild(estilo);
 
   var esperando = null;  // [player, action, button] while a key is asked for
   var empezado = false;
+  var conTeclas = false;  // the key rows shown on a touch-only device
   function nota(t) { panel.querySelector('.nota').textContent = t; }
 
   function pintar() {
-    var h = '<h2>Settings</h2><table><tr><th></th><th>Player 1</th><th>Player 2</th></tr>';
-    ACCIONES.forEach(function (a, n) {
-      h += '<tr><th>' + a[1] + '</th>';
-      for (var j = 0; j < 2; j++) {
-        h += '<td><button class="tecla" data-jugador="' + j + '" data-accion="' + n + '">' +
-             texto(ajustes.teclas[j][a[0]]) + '</button></td>';
+    var tactil = soloTactil() && !conTeclas;
+    var h = '<h2>Settings</h2>';
+    if (tactil) {
+      h += '<p class="tactil-nota">On this touch screen the on-screen buttons play: \u25c0 \u25b6 walk, Jump ' +
+           'jumps, Strike strikes in the air; Pause and End are in the bar.</p>';
+      if (hayMando()) {
+        h += '<p class="tactil-nota mando-nota">Game pad: the stick or the d-pad walks, A jumps, B strikes, ' +
+             'Start ends the match (the second pad is player 2\'s).</p>';
       }
-      h += '</tr>';
-    });
-    h += '</table><div class="fila"><label>Computer <select id="nivel">';
+    } else {
+      h += '<table><tr><th></th><th>Player 1</th><th>Player 2</th></tr>';
+      ACCIONES.forEach(function (a, n) {
+        h += '<tr><th>' + a[1] + '</th>';
+        for (var j = 0; j < 2; j++) {
+          h += '<td><button class="tecla" data-jugador="' + j + '" data-accion="' + n + '">' +
+               texto(ajustes.teclas[j][a[0]]) + '</button></td>';
+        }
+        h += '</tr>';
+      });
+      h += '</table>';
+    }
+    h += '<div class="fila"><label>Computer <select id="nivel">';
     NIVELES.forEach(function (n) {
       h += '<option value="' + n[0] + '"' + (n[0] === ajustes.nivel ? ' selected' : '') + '>' + n[1] + '</option>';
     });
     h += '</select></label><label>Music <input id="volumen" type="range" min="0" max="' + VOLUMEN_MAXIMO +
          '" value="' + ajustes.volumen + '"></label></div>' +
-         '<div class="fila"><button id="porDefecto">Defaults</button><button id="cerrarAjustes">Close</button></div>' +
+         '<div class="fila"><button id="porDefecto">Defaults</button>' +
+         (tactil ? '<button id="conTeclas">Keyboard keys</button>' : '') +
+         '<button id="cerrarAjustes">Close</button></div>' +
          '<p class="nota" aria-live="polite"></p>';
     panel.innerHTML = h;
-    nota(aviso || (empezado ? 'Changes apply from the next game.' : 'Click a key to change it; Escape keeps it.'));
+    nota(aviso || (empezado ? 'Changes apply from the next game.' :
+                   tactil ? '' : 'Click a key to change it; Escape keeps it.'));
     Array.prototype.forEach.call(panel.querySelectorAll('button.tecla'), function (b) {
       b.addEventListener('click', function () {
         if (esperando) esperando[2].classList.remove('esperando');
@@ -164,10 +299,18 @@ window.ajustesTumbleon = (function () {
       ajustes.volumen = Number(this.value); guardar();
     });
     panel.querySelector('#porDefecto').addEventListener('click', function () {
-      ajustes = copia(DEFECTO); guardar(); pintar();
+      ajustes = copia(DEFECTO); guardar(); pintar(); pintarLeyenda();
     });
-    panel.querySelector('#cerrarAjustes').addEventListener('click', cerrar);
+    if (tactil) {
+      panel.querySelector('#conTeclas').addEventListener('click', function () {
+        conTeclas = true; pintar(); panel.querySelector('button').focus();
+      });
+    }
+    panel.querySelector('#cerrarAjustes').addEventListener('click', function () { cerrar(true); });
   }
+  window.addEventListener('gamepadconnected', function () {
+    if (!panel.classList.contains('oculto') && soloTactil() && !conTeclas) pintar();
+  });
 
   // The key asked for: first on the page, before the game and the page's
   // start key see it.
@@ -176,57 +319,78 @@ window.ajustesTumbleon = (function () {
     e.preventDefault();
     e.stopImmediatePropagation();
     var j = esperando[0], a = esperando[1], boton = esperando[2];
-    var nombre = NOMBRES[e.code];
-    var refusal = '';
     if (e.code === 'Escape') {
       esperando = null;
       pintar();
+      boton = panel.querySelector('button.tecla[data-jugador="' + j + '"][data-accion="' + a + '"]');
+      if (boton) boton.focus();
       return;
     }
-    if (e.ctrlKey || e.altKey || e.metaKey || /^(Control|Alt|Meta|OS)/.test(e.code)) {
-      refusal = 'Ctrl, Alt and Meta keys belong to the browser; choose another key.';
-    } else if (DEL_JUEGO[e.code]) {
-      refusal = 'That key is the game\'s own (quit, pause, volume or full screen).';
-    } else if (!nombre) {
-      refusal = 'That key cannot be used; choose another.';
-    } else {
-      var d = dueno(nombre);
-      if (d && !(d[0] === j && d[1] === a)) {
-        refusal = 'That key is taken: player ' + (d[0] + 1) + ' ' + ACCIONES[d[1]][1].toLowerCase() + '.';
-      }
-    }
-    if (refusal) {
+    var motivo = rechazo(e, j, a);
+    if (motivo) {
       boton.classList.add('rechazada');
-      nota(refusal);
+      nota(motivo);
       return;
     }
-    ajustes.teclas[j][ACCIONES[a][0]] = [nombre];
+    ajustes.teclas[j][ACCIONES[a][0]] = [TECLADO[e.code][0]];
     esperando = null;
     guardar();
     pintar();
+    pintarLeyenda();
   }, true);
-  window.addEventListener('keyup', function (e) {
-    if (esperando) { e.stopImmediatePropagation(); }
-  }, true);
+  // Every other key while the panel is open is the panel's: one on its
+  // fields does what it does there and goes no further (not to the game,
+  // nor to the page's start key); one elsewhere goes nowhere. Escape closes.
+  function delPanel(e) {
+    if (panel.classList.contains('oculto')) return;
+    var dentro = panel.contains(e.target);
+    if (e.type === 'keydown' && e.key === 'Escape') {
+      e.preventDefault();
+      e.stopImmediatePropagation();
+      cerrar(true);
+      return;
+    }
+    if (!dentro) {
+      e.preventDefault();
+      e.stopImmediatePropagation();
+    }
+  }
+  ['keydown', 'keyup', 'keypress'].forEach(function (tipo) {
+    window.addEventListener(tipo, function (e) {
+      if (esperando) { e.stopImmediatePropagation(); return; }
+      delPanel(e);
+    }, true);
+    panel.addEventListener(tipo, function (e) { e.stopPropagation(); });
+  });
 
   function abrir() {
     pintar();
     panel.classList.remove('oculto');
+    var primero = panel.querySelector('button, select, input');
+    if (primero) primero.focus();
+    window.dispatchEvent(new CustomEvent('tumbleon-panel'));
   }
-  function cerrar() {
+  // Closed by the player (the focus goes back to the game) or by the page.
+  function cerrar(porJugador) {
     esperando = null;
+    if (panel.classList.contains('oculto')) return;
     panel.classList.add('oculto');
-    var lienzo = document.getElementById('canvas');
-    if (lienzo) lienzo.focus();
+    if (porJugador) {
+      var lienzo = document.getElementById('canvas');
+      if (lienzo) lienzo.focus();
+    }
+    window.dispatchEvent(new CustomEvent('tumbleon-panel'));
   }
+  // The game has ended: the end picture and "Play again" are not covered.
+  window.addEventListener('tumbleon-termina', function () { cerrar(false); });
 
   // The game's settings file, from the panel's settings.
-  function archivo() {
+  function archivo(s) {
     var t = '# Tumbleon: ajustes del jugador (nombre = valor).\n' +
-            'volumen_musica = ' + ajustes.volumen + '\nnivel = ' + ajustes.nivel + '\n';
+            'volumen_musica = ' + s.volumen + '\nnivel = ' + s.nivel + '\n';
     for (var j = 0; j < 2; j++) {
       ACCIONES.forEach(function (a) {
-        t += 'jugador' + (j + 1) + '.' + a[0] + ' = ' + ajustes.teclas[j][a[0]].join(' ') + '\n';
+        t += 'jugador' + (j + 1) + '.' + a[0] + ' = ' + s.teclas[j][a[0]].join(' ') + '\n';
         t += 'jugador' + (j + 1) + '.mando.' + a[0] + ' = ' + MANDO[a[0]] + '\n';
       });
     }
@@ -239,10 +403,11 @@ window.ajustesTumbleon = (function () {
     boton.id = 'botonAjustes';
     boton.textContent = 'Settings';
     boton.addEventListener('click', function () {
-      if (panel.classList.contains('oculto')) abrir(); else cerrar();
+      if (panel.classList.contains('oculto')) abrir(); else cerrar(true);
     });
     if (barra) barra.appendChild(boton);
     (document.getElementById('escena') || document.body).appendChild(panel);
+    pintarLeyenda();
   }
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', colocar);
   else colocar();
@@ -251,14 +416,25 @@ window.ajustesTumbleon = (function () {
     // Writes the settings file for the game and gives its command line.
     antesDeJugar: function (Module) {
       empezado = true;
-      cerrar();
+      cerrar(false);
+      enJuego = copia(ajustes);
+      pintarLeyenda();
       try {
         Module.FS.mkdirTree(ARCHIVO_DIR);
-        Module.FS.writeFile(ARCHIVO_DIR + '/tumbleon.conf', archivo());
+        Module.FS.writeFile(ARCHIVO_DIR + '/tumbleon.conf', archivo(enJuego));
       } catch (e) {
         console.warn('The settings could not be given to the game: ' + e);
       }
-      return ['--nivel', ajustes.nivel];
+      return ['--nivel', enJuego.nivel];
+    },
+    // What player 1's first key for an action sends (the on-screen
+    // buttons'), as the page's keys are made: { key, code, keyCode, location }.
+    teclaDeBoton: function (accion) {
+      var nombre = (enJuego || ajustes).teclas[0][accion][0];
+      var codigo = CODIGO[nombre];
+      if (!codigo) return null;
+      var clave = nombre === 'space' ? ' ' : nombre.length === 1 ? nombre : codigo;
+      return { key: clave, code: codigo, keyCode: TECLADO[codigo][1], location: codigo === 'ShiftRight' ? 2 : 0 };
     },
     ajustes: function () { return copia(ajustes); },
     abierto: function () { return !panel.classList.contains('oculto'); }

@@ -12,12 +12,15 @@
   var elegida = false;
 
   // The waiting worker takes over when the player chooses it; the page then
-  // loads again, all from the new build's files.
+  // loads again, all from the new build's files. The choice is the player's
+  // one confirmation: the page does not ask again on the way out (the match
+  // under way is kept as the last replay, as on any leaving).
   function ofrecer(trabajador) {
     aviso.classList.remove('oculto');
     aviso.onclick = function () {
       elegida = true;
       aviso.disabled = true;
+      if (window.Tumbleon) window.Tumbleon.sinPreguntar = true;
       if (trabajador) trabajador.postMessage('activar');
       else location.reload();
     };

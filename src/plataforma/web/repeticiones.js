@@ -22,6 +22,11 @@
   // What the game prints on every run (loading, frame rate, the end) and
   // the browser's SDL's own notes: no part of what it says of a replay.
   var RUTINA = /^(\+ |Frames per segon|Terminado el programa|SDL_Quit called)/;
+  // What the game prints when the recording of a match ends before the
+  // match does (the two-player switch).
+  var GRABACION_TERMINADA = /^La repeticion termina aqui/;
+  // How long a note over a match in play stays, milliseconds.
+  var NOTA_MS = 8000;
 
   var ultima = sacar(ULTIMA, false);  // { nombre, datos: Uint8Array } or null
   var pendiente = null;               // a replay to hand to the game once it has loaded
@@ -67,8 +72,10 @@
 
   // ---- the last match's replay ----------------------------------------------
   // The replay this page's game recorded (as much as is written), or null.
+  // The game is asked directly, not through ccall: between frames the game
+  // sleeps, and ccall would then answer with a promise.
   function recienGrabada() {
-    var ruta = Module.cwrap('rutaDeRepeticion', 'string', [])();
+    var ruta = Module.UTF8ToString(Module._rutaDeRepeticion());
     try {
       return ruta ? { nombre: ruta.replace(/.*\//, ''), datos: Module.FS.readFile(ruta) } : null;
     } catch (e) {
@@ -108,7 +115,9 @@
   });
 
   // ---- opening a replay ------------------------------------------------------
+  var quitarNota = 0;
   function avisar(titulo, texto) {
+    clearTimeout(quitarNota);
     var capa = $('mensajeRepeticion');
     capa.querySelector('strong').textContent = titulo;
     capa.querySelector('p').textContent = texto || '';
@@ -215,6 +224,13 @@
   });
   document.addEventListener('tumbleon-mensaje', function (e) {
     if (viendo && !RUTINA.test(e.detail.texto)) mensajes.push(e.detail.texto);
+    // A match whose recording has ended: its replay is ready to download,
+    // and the page says so, for a while, over the match that goes on.
+    if (!viendo && window.pagina.empezado() && GRABACION_TERMINADA.test(e.detail.texto)) {
+      tomarUltima();
+      avisar('The replay of this match ends here: "Download replay" saves it', e.detail.texto);
+      quitarNota = setTimeout(function () { avisar(''); }, NOTA_MS);
+    }
   });
   document.addEventListener('tumbleon-fin', function (e) {
     if (!viendo) {
@@ -228,8 +244,12 @@
     $('otra').textContent = 'Play';
     $('otraRepeticion').classList.remove('oculto');
     // It could not read the file, or the match went otherwise: the game
-    // has said why.
-    if (e.detail !== 0) avisar('Could not play ' + viendo, mensajes.join('\n'));
+    // has said why. Played to its end, it may still have something to say
+    // (a replay cut off while it was recorded). The game names the file by
+    // the path the page gave it: the player sees the file's own name.
+    var dicho = mensajes.join('\n').split(ABIERTAS + '/' + viendo).join(viendo);
+    if (e.detail !== 0) avisar('Could not play ' + viendo, dicho);
+    else if (dicho) avisar('The end of ' + viendo, dicho);
     viendo = null;
   });
   // A match started in the same page after a replay: the replay's message

@@ -16,11 +16,16 @@ const ALCANCE = new URL('./', self.location).pathname;
 // copy is of another build that the server's date did not tell apart) is
 // fetched once more whole.
 const traer = (nombre, modo) => fetch(new Request(nombre, { cache: modo, integrity: ARCHIVOS[nombre] }));
+// A host may redirect a file (index.html to its folder, say). The browser
+// refuses a redirected response for a navigation, so the cache keeps the
+// file's own bytes and headers, as a plain response.
+const sinRedireccion = async (respuesta) => (!respuesta.redirected ? respuesta : new Response(await respuesta.blob(),
+  { status: respuesta.status, statusText: respuesta.statusText, headers: respuesta.headers }));
 self.addEventListener('install', (evento) => {
   evento.waitUntil(caches.open(CACHE).then((cache) => Promise.all(Object.keys(ARCHIVOS).map(async (nombre) => {
     const respuesta = await traer(nombre, 'no-cache').catch(() => traer(nombre, 'reload'));
     if (!respuesta.ok) throw new Error(`${nombre}: ${respuesta.status}`);
-    await cache.put(nombre, respuesta);
+    await cache.put(nombre, await sinRedireccion(respuesta));
   }))).catch(async (error) => {
     await caches.delete(CACHE);
     throw error;
