@@ -56,6 +56,10 @@ function(tumbleon_web_programas)
     "SHELL:--shell-file \"${TUMBLEON_WEB}/pagina.html\""
     "SHELL:--pre-js \"${TUMBLEON_WEB}/pre.js\""
     -sMINIFY_HTML=0
+    # Only the calls the game waits through keep the stack across a wait;
+    # none of them is through a function pointer (plataforma.cpp calls the
+    # real clock by name): a third of the page's code less, and less to do.
+    -sASYNCIFY_IGNORE_INDIRECT
     -sINVOKE_RUN=0            # the page starts the game on the first key or tap
     -sEXIT_RUNTIME=0
     # The page calls the game's functions directly (not through ccall, which

@@ -4,9 +4,11 @@
 // set ends, a pause, a full-screen toggle, an exposed window and a list that
 // overflows. Built for node too (the web build's SDL, on canvases that hold
 // their pixels): there the canvas is the window, SDL_Flip and
-// SDL_UpdateRects present nothing, and the screen is 32-bit whatever is
-// asked; the page never lets the game toggle full screen, and no canvas is
-// exposed.
+// SDL_UpdateRects hand it the areas at the browser's next animation frame,
+// which the test lets come after most ticks, several frames apart, and the
+// canvas must then hold the screen's pixels; the screen is 32-bit whatever
+// is asked; the page never lets the game toggle full screen, and no canvas
+// is exposed.
 #include "ayuda.h"
 
 #include "grafica/dirty.h"
@@ -156,9 +158,20 @@ constexpr struct {
                {3500, EXPUESTA},   {4200, DESBORDE},    {4201, DESBORDE}, {5000, PAUSA}};
 
 #ifdef __EMSCRIPTEN__
-// The page's canvas as node holds it (nodo.js), RGBA, read as it is: the
-// browser SDL's lock would copy it in and, unlocked, put it back whole.
+// The page's canvas as node holds it (nodo.js), RGBA, read as it is.
 EM_JS(void, leerLienzo, (unsigned char* destino), { HEAPU8.set(Module.canvas.pixeles, destino); });
+// The browser's next animation frame (nodo.js), which presents.
+EM_JS(void, animar, (), { Module.animar(); });
+// After the animation frames of ticks 2, 3 and 4 of every 5: up to three
+// of the game's frames presented together.
+bool animaTras(int tic) { return tic % 5 >= 2; }
+// Whether the canvas holds the screen's pixels, alpha included.
+bool lienzoEsPantalla(SDL_Surface* s)
+{
+    std::vector<unsigned char> lienzo(static_cast<size_t>(s->h) * s->pitch);
+    leerLienzo(lienzo.data());
+    return memcmp(lienzo.data(), s->pixels, lienzo.size()) == 0;
+}
 #endif
 
 // Every visible pixel, 64 bits at a time (rows are a multiple of 8 bytes).
@@ -190,9 +203,21 @@ uint64_t huella(SDL_Surface* s)
     return h;
 }
 
-// What the window held before it was covered or lost is gone.
+// What the window held before it was covered or lost is gone. On the web,
+// where the canvas keeps its pixels, it is wiped all the same (after
+// whatever was still waiting for an animation frame), so that each run of
+// the minute starts from the same canvas.
+#ifdef __EMSCRIPTEN__
+EM_JS(void, ensuciarLienzo, (), {
+    Module.animar();
+    new Uint32Array(Module.canvas.pixeles.buffer).fill(0xFF03FE01);
+});
+#endif
 void ensuciarVentana()
 {
+#ifdef __EMSCRIPTEN__
+    ensuciarLienzo();
+#endif
     if (ventana != nullptr) {
         SDL_FillRect(ventana, nullptr, SDL_MapRGB(ventana->format, 1, 254, 3));
     }
@@ -201,6 +226,7 @@ void ensuciarVentana()
 struct Cuadros {
     std::vector<uint64_t> pantalla;  // the screen surface after each tick's frame
     std::vector<uint64_t> ventana;   // what was presented, after each tick's frame
+    int lienzoDistinto = 0;          // web: animation frames after which the canvas was not the screen
 };
 
 class CuadroParcial : public PruebaSdl, public ::testing::WithParamInterface<int> {
@@ -234,6 +260,12 @@ protected:
                 pedirCuadroEntero(juego.dirty);
             }
             dibujarJuego(&juego);
+#ifdef __EMSCRIPTEN__
+            if (animaTras(tic)) {
+                animar();
+                c.lienzoDistinto += lienzoEsPantalla(pantalla) ? 0 : 1;
+            }
+#endif
             c.pantalla.push_back(huella(pantalla));
             c.ventana.push_back(ventana != nullptr ? huella(ventana) : 0);
             for (const auto& s : SUCESOS) {
@@ -347,6 +379,8 @@ TEST_P(CuadroParcial, CadaCuadroDelMinutoEsElDeUnRepintadoEntero)
     }
 #endif
     EXPECT_EQ(rectangulosMalos, 0) << "rectangles presented outside the screen or empty";
+    EXPECT_EQ(enteros.lienzoDistinto, 0) << "the canvas is not the screen after an animation frame (whole)";
+    EXPECT_EQ(parciales.lienzoDistinto, 0) << "the canvas is not the screen after an animation frame (in part)";
     for (int i = 0; i < TICS; i++) {
         ASSERT_EQ(parciales.pantalla[i], enteros.pantalla[i]) << "screen surface differs after tick " << i + 1;
         ASSERT_EQ(parciales.ventana[i], enteros.ventana[i]) << "window differs after tick " << i + 1;

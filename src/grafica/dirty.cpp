@@ -28,8 +28,8 @@ void restaurarTodo(SDL_Surface* pantalla, SDL_Surface* fondo)
 // around the cache (non-temporal stores), which costs dearly on the short
 // rows of a sprite's area, and the sprites drawn next over them then read
 // nothing from cache. Anywhere else SDL's blit, which converts and clips;
-// always on the web, whose pictures are canvases read and written back
-// whole when locked.
+// always on the web, whose blit (plataforma/web/sdl_web.cpp) copies the
+// rows in memory itself.
 void restaurarArea(SDL_Surface* pantalla, SDL_Surface* fondo, SDL_Rect r)
 {
 #ifndef __EMSCRIPTEN__
@@ -95,9 +95,10 @@ int dibujoParcial(const SDL_Surface* pantalla)
     (void)pantalla;
     return 0;
 #elif defined(__EMSCRIPTEN__)
-    // The browser's SDL draws straight onto the page's canvas, which keeps
-    // what was drawn; its screen carries SDL_DOUBLEBUF as asked, but there
-    // is no second buffer and SDL_Flip and SDL_UpdateRects do nothing.
+    // The page's screen is drawn in the game's memory and keeps what was
+    // drawn; its screen carries SDL_DOUBLEBUF as asked, but there is no
+    // second buffer: SDL_Flip and SDL_UpdateRects hand the page's canvas
+    // the areas given (plataforma/web/sdl_web.cpp).
     (void)pantalla;
     return 1;
 #else

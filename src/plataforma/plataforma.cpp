@@ -367,8 +367,25 @@ int tomarPantallaAlterada()
     return alterada ? 1 : 0;
 }
 
-void esperarMs(Uint32 ms) { relojActual.esperarMs(ms); }
-void esperarSegundos(unsigned segundos) { relojActual.esperarSegundos(segundos); }
+// The real clock's waits are called by name: the web page keeps its stack
+// across a wait only through calls it can follow (-sASYNCIFY_IGNORE_INDIRECT,
+// cmake/web.cmake), and a test's clock never waits.
+void esperarMs(Uint32 ms)
+{
+    if (relojActual.esperarMs == esperaSdl) {
+        esperaSdl(ms);
+        return;
+    }
+    relojActual.esperarMs(ms);
+}
+void esperarSegundos(unsigned segundos)
+{
+    if (relojActual.esperarSegundos == esperaSistema) {
+        esperaSistema(segundos);
+        return;
+    }
+    relojActual.esperarSegundos(segundos);
+}
 
 void entregarAlMenu()
 {

@@ -82,8 +82,8 @@ try {
   comprobar(silenciado.volumen === 0 && silenciado.estado === 'running' && silenciado.boton === 'Unmute' &&
     conSonido.volumen === 1 && conSonido.estado === 'running' && conSonido.boton === 'Mute',
     `Mute silences the sound and gives it back, and says which (${JSON.stringify([silenciado, conSonido])})`);
-  comprobar(await pagina.evaluate(() => document.getElementById('canvas').getContext('2d').getContextAttributes().willReadFrequently),
-    'the canvas\'s context is made for reading back');
+  comprobar(await pagina.evaluate(() => !document.getElementById('canvas').getContext('2d').getContextAttributes().willReadFrequently),
+    'the canvas\'s context is not made for reading back (the game only writes it)');
   // Full screen: the button and Alt+Enter put the page's game on the whole
   // screen and take it back; F11 is left to the browser. The game's own
   // toggle sees none of them (it would say it cannot, or take the bare canvas).

@@ -77,8 +77,13 @@
     }
     return imagen;
   };
-  Contexto.prototype.putImageData = function (imagen, x, y) {
-    this.copiar(imagen.data, imagen.width, imagen.height, 0, 0, imagen.width, imagen.height, x, y, false);
+  // The whole picture at (x, y), or only its part (sx, sy, sw, sh), put at
+  // (x + sx, y + sy), as a browser does.
+  Contexto.prototype.putImageData = function (imagen, x, y, sx, sy, sw, sh) {
+    if (sx === undefined) {
+      sx = 0; sy = 0; sw = imagen.width; sh = imagen.height;
+    }
+    this.copiar(imagen.data, imagen.width, imagen.height, sx, sy, sw, sh, x + sx, y + sy, false);
   };
   Contexto.prototype.drawImage = function (o, a, b, c, d, e, f) {
     if (arguments.length < 9) {
@@ -98,6 +103,16 @@
         c.pixeles.set(fila.subarray(0, 4), (f * c._w + i) * 4);
       }
     }
+  };
+
+  // Animation frames come when the test calls Module.animar (the frame
+  // comparison lets several of the game's frames pass between two).
+  var animaciones = [];
+  globalThis.requestAnimationFrame = function (f) { animaciones.push(f); };
+  Module.animar = function () {
+    var ahora = animaciones;
+    animaciones = [];
+    ahora.forEach(function (f) { f(0); });
   };
 
   // The game's sounds become <audio> elements when no Web Audio is there:

@@ -2,8 +2,6 @@
 // build only; the game calls them as it calls SDL on a desktop.
 //  - SDL_DisplayFormat is missing: every surface there is already in the
 //    page's format, so a copy is enough.
-//  - SDL_SetColorKey is ignored there: the keyed pixels are made transparent
-//    once, when it is called (the game calls it right after loading).
 //  - Mix_QuerySpec throws there ("TODO"): it answers with what Mix_OpenAudio
 //    recorded (the pause and the sound checks ask it).
 //  - sleep and usleep would spin the page: they wait through the browser
@@ -17,41 +15,289 @@
 //    (the pauses taken out), whatever the browser did with it.
 //  - Nothing starts sounding while the game is paused (the music the title
 //    starts, for one): it waits, paused, for the pause's end to resume it.
-//  - SDL_BlitSurface there leaves the destination rectangle as it was
-//    given, where SDL on a desktop writes into it the area drawn, clipped:
-//    the frames drawn in part repaint those areas (grafica/dirty.cpp), and
-//    the game gives only the corner.
+//  - Drawing. The browser's SDL gives every picture a canvas of its own and
+//    makes every blit a canvas call onto the page's canvas; here the frame
+//    is drawn in the game's own memory instead, as on a desktop: each
+//    picture's pixels, and the screen's, are read from their canvases once
+//    (SDL_LockSurface, left locked, so no later lock reads or writes a
+//    canvas again) and SDL_BlitSurface, SDL_FillRect and SDL_SetColorKey
+//    work on those pixels (mezcla.h: the desktop SDL's arithmetic). The
+//    blit also writes the area drawn, clipped, into the destination
+//    rectangle, as SDL does on a desktop (the frames drawn in part repaint
+//    those areas: grafica/dirty.cpp). SDL_Flip and SDL_UpdateRects, which
+//    do nothing there, hand the page's canvas the areas presented, gathered
+//    until the browser's next animation frame, where each is one
+//    putImageData from the screen's pixels: the game draws 100 frames a
+//    second, the browser shows at most its own rate.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <emscripten.h>
 #include <unistd.h>
 
+#include "mezcla.h"
+
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 extern "C" {
 
+// ---- drawing in memory ------------------------------------------------------
+
+// What the game's memory holds of a surface, from the browser SDL's record:
+// 0 while its pixels are only on its canvas; once taken in, 0x200, with
+// OPACA when no pixel has an alpha byte other than 255, and its alpha
+// (SDL_SetAlpha) in the low byte.
+constexpr int OPACA = 0x100;
+EM_JS(int, estadoDeSuperficie, (SDL_Surface* s), {
+    var d = SDL.surfaces[s];
+    return d.enMemoria ? 0x200 | (d.opaca ? 0x100 : 0) | (d.alpha & 0xff) : 0;
+});
+EM_JS(void, marcarEnMemoria, (SDL_Surface* s, int opaca), {
+    var d = SDL.surfaces[s];
+    d.enMemoria = true;
+    d.opaca = !!opaca;
+});
+// A surface whose pixels were written in memory and are its truth from now
+// on: counted as locked without reading its canvas.
+EM_JS(void, contarBloqueo, (SDL_Surface* s), { SDL.surfaces[s].locked++; });
+
+namespace {
+
+bool esOpaca(const SDL_Surface* s)
+{
+    for (int y = 0; y < s->h; y++) {
+        const auto* fila = reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; x++) {
+            if ((fila[x] & mezcla::OPACO) != mezcla::OPACO) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The surface's state, its pixels taken into memory first if they were not:
+// its canvas read once, and the surface left locked.
+int enMemoria(SDL_Surface* s)
+{
+    const int estado = estadoDeSuperficie(s);
+    if (estado != 0) {
+        return estado;
+    }
+    SDL_LockSurface(s);
+    marcarEnMemoria(s, esOpaca(s) ? 1 : 0);
+    return estadoDeSuperficie(s);
+}
+
+uint32_t* fila(SDL_Surface* s, int x, int y)
+{
+    return reinterpret_cast<uint32_t*>(static_cast<Uint8*>(s->pixels) + y * s->pitch) + x;
+}
+
+} // namespace
+
 SDL_Surface* SDL_DisplayFormat(SDL_Surface* imagen)
 {
-    return SDL_DisplayFormatAlpha(imagen);
+    // The browser's copy is of the canvas; the pixels are copied from the
+    // picture's memory, which is what is drawn.
+    SDL_Surface* copia = SDL_DisplayFormatAlpha(imagen);
+    if (copia == nullptr) {
+        return nullptr;
+    }
+    const int estado = enMemoria(imagen);
+    if (copia->pixels == nullptr) {
+        SDL_LockSurface(copia);
+    } else {
+        contarBloqueo(copia);
+    }
+    for (int y = 0; y < imagen->h; y++) {
+        mezcla::copiarFila(fila(copia, 0, y), fila(imagen, 0, y), imagen->w);
+    }
+    marcarEnMemoria(copia, (estado & OPACA) != 0 ? 1 : 0);
+    return copia;
 }
 
 int SDL_SetColorKey(SDL_Surface* imagen, int bandera, Uint32 clave)
 {
-    if (imagen == nullptr || (bandera & SDL_SRCCOLORKEY) == 0 || SDL_LockSurface(imagen) != 0) {
+    // The browser's ignores the key: the keyed pixels are made transparent
+    // (all four bytes 0) once, when it is called, which the game does right
+    // after loading. Pixels are RGBA in memory, red in the low byte.
+    if (imagen == nullptr || (bandera & SDL_SRCCOLORKEY) == 0) {
         return 0;
     }
-    // Pixels are 32-bit RGBA in memory, red in the low byte.
-    constexpr Uint32 COLOR = 0x00FFFFFF;
+    enMemoria(imagen);
+    constexpr uint32_t COLOR = 0x00FFFFFF;
+    bool alguno = false;
     for (int y = 0; y < imagen->h; y++) {
-        Uint32* fila = reinterpret_cast<Uint32*>(static_cast<Uint8*>(imagen->pixels) + y * imagen->pitch);
+        uint32_t* p = fila(imagen, 0, y);
         for (int x = 0; x < imagen->w; x++) {
-            if ((fila[x] & COLOR) == (clave & COLOR)) {
-                fila[x] = 0;
+            if ((p[x] & COLOR) == (clave & COLOR)) {
+                p[x] = 0;
+                alguno = true;
             }
         }
     }
-    SDL_UnlockSurface(imagen);
+    if (alguno) {
+        marcarEnMemoria(imagen, 0);
+    }
     return 0;
+}
+
+int SDL_UpperBlit(SDL_Surface* origen, const SDL_Rect* rectOrigen, SDL_Surface* destino, SDL_Rect* rectDestino)
+{
+    // The source rectangle clipped to the source, then the destination's
+    // to the destination, each cut moving the other's corner along.
+    SDL_Rect o = rectOrigen != nullptr ? *rectOrigen : SDL_Rect{0, 0, origen->w, origen->h};
+    int x = rectDestino != nullptr ? rectDestino->x : 0;
+    int y = rectDestino != nullptr ? rectDestino->y : 0;
+    if (o.x < 0) {
+        x -= o.x;
+        o.w += o.x;
+        o.x = 0;
+    }
+    if (o.y < 0) {
+        y -= o.y;
+        o.h += o.y;
+        o.y = 0;
+    }
+    o.w = std::min(o.w, origen->w - o.x);
+    o.h = std::min(o.h, origen->h - o.y);
+    if (x < 0) {
+        o.x -= x;
+        o.w += x;
+        x = 0;
+    }
+    if (y < 0) {
+        o.y -= y;
+        o.h += y;
+        y = 0;
+    }
+    o.w = std::min(o.w, destino->w - x);
+    o.h = std::min(o.h, destino->h - y);
+    const SDL_Rect d = {x, y, std::max(o.w, 0), std::max(o.h, 0)};
+    if (rectDestino != nullptr) {
+        *rectDestino = d;
+    }
+    if (d.w == 0 || d.h == 0) {
+        return 0;
+    }
+    const int estado = enMemoria(origen);
+    enMemoria(destino);
+    const uint32_t alfa = static_cast<uint32_t>(estado & 0xFF);
+    const bool copiar = (estado & OPACA) != 0 && alfa == 255;
+    for (int i = 0; i < d.h; i++) {
+        if (copiar) {
+            mezcla::copiarFila(fila(destino, d.x, d.y + i), fila(origen, o.x, o.y + i), d.w);
+        } else {
+            mezcla::mezclarFila(fila(destino, d.x, d.y + i), fila(origen, o.x, o.y + i), d.w, alfa);
+        }
+    }
+    return 0;
+}
+
+int SDL_FillRect(SDL_Surface* destino, const SDL_Rect* rect, Uint32 color)
+{
+    SDL_Rect r = rect != nullptr ? *rect : SDL_Rect{0, 0, destino->w, destino->h};
+    const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+    const int x1 = std::min(r.x + r.w, destino->w), y1 = std::min(r.y + r.h, destino->h);
+    r = {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+    if (r.w == 0 || r.h == 0) {
+        return 0;
+    }
+    const int estado = enMemoria(destino);
+    for (int y = r.y; y < r.y + r.h; y++) {
+        std::fill_n(fila(destino, r.x, y), r.w, color);
+    }
+    if ((color & mezcla::OPACO) != mezcla::OPACO && (estado & OPACA) != 0) {
+        marcarEnMemoria(destino, 0);
+    }
+    return 0;
+}
+
+// Whether `s` is the page's screen and drawn in memory: what the page's
+// canvas shows comes from its pixels.
+EM_JS(int, pantallaEnMemoria, (SDL_Surface* s), {
+    var d = SDL.surfaces[s];
+    return d && d.usePageCanvas && d.enMemoria ? 1 : 0;
+});
+
+// `n` areas of the page's screen, put onto the page's canvas at the
+// browser's next animation frame with all others handed over until then,
+// each one putImageData from the screen's pixels as they are then (the game
+// draws and presents a frame without yielding in between, so they are its
+// last frame's). Without requestAnimationFrame (node), at once.
+EM_JS(void, entregar, (SDL_Surface* s, const SDL_Rect* rects, int n), {
+    var d = SDL.surfaces[s];
+    var p = d.presentacion || (d.presentacion = { areas: [], pedida: false });
+    // An area inside one already waiting is left out (a sprite standing
+    // still repaints the same area every frame); one that holds others
+    // takes their place.
+    nuevas: for (var i = 0; i < n; i++) {
+        var r = (rects >> 2) + 4 * i;
+        var x = HEAP32[r], y = HEAP32[r + 1], w = HEAP32[r + 2], h = HEAP32[r + 3];
+        if (w <= 0 || h <= 0) continue;
+        var a = p.areas;
+        for (var j = 0; j < a.length; j += 4) {
+            if (x >= a[j] && y >= a[j + 1] && x + w <= a[j] + a[j + 2] && y + h <= a[j + 1] + a[j + 3]) continue nuevas;
+            if (a[j] >= x && a[j + 1] >= y && a[j] + a[j + 2] <= x + w && a[j + 1] + a[j + 3] <= y + h) {
+                a.splice(j, 4);
+                j -= 4;
+            }
+        }
+        a.push(x, y, w, h);
+    }
+    if (p.pedida) return;
+    p.pedida = true;
+    var volcar = function () {
+        p.pedida = false;
+        if (SDL.surfaces[s] !== d) return;  // freed meanwhile
+        var w = d.width, h = d.height;
+        // A view of the game's memory, made again when the memory grows.
+        if (!d.imagen || d.imagen.data.buffer !== HEAPU8.buffer) {
+            var datos = new Uint8ClampedArray(HEAPU8.buffer, d.buffer, w * h * 4);
+            d.imagen = typeof ImageData == 'function' ? new ImageData(datos, w, h) : { data: datos, width: w, height: h };
+        }
+        for (var i = 0; i < p.areas.length; i += 4) {
+            d.ctx.putImageData(d.imagen, 0, 0, p.areas[i], p.areas[i + 1], p.areas[i + 2], p.areas[i + 3]);
+        }
+        p.areas.length = 0;
+    };
+    if (typeof requestAnimationFrame == 'function') requestAnimationFrame(volcar); else volcar();
+});
+
+// Hands the page these areas of its screen; nothing for another surface or
+// for a screen only its canvas holds.
+static void presentar(SDL_Surface* s, const SDL_Rect* rects, int n)
+{
+    if (s != nullptr && n > 0 && pantallaEnMemoria(s) != 0) {
+        entregar(s, rects, n);
+    }
+}
+
+int SDL_Flip(SDL_Surface* pantalla)
+{
+    if (pantalla != nullptr) {
+        const SDL_Rect todo = {0, 0, pantalla->w, pantalla->h};
+        presentar(pantalla, &todo, 1);
+    }
+    return 0;
+}
+
+void SDL_UpdateRects(SDL_Surface* pantalla, int n, SDL_Rect* rects)
+{
+    presentar(pantalla, rects, n);
+}
+
+void SDL_UpdateRect(SDL_Surface* pantalla, Sint32 x, Sint32 y, Uint32 w, Uint32 h)
+{
+    if (pantalla == nullptr) {
+        return;
+    }
+    // All four 0: the whole screen, as SDL says.
+    const SDL_Rect r = x == 0 && y == 0 && w == 0 && h == 0 ? SDL_Rect{0, 0, pantalla->w, pantalla->h}
+                                                            : SDL_Rect{x, y, static_cast<int>(w), static_cast<int>(h)};
+    presentar(pantalla, &r, 1);
 }
 
 // What the browser's Mix_OpenAudio recorded; rate 0 before it was called.
@@ -133,51 +379,6 @@ int Mix_Playing(int canal)
         sonando += canalSonando(i);
     }
     return sonando;
-}
-
-// The browser's own blit, on rectangles already clipped.
-EM_JS(int, blitDelNavegador,
-      (SDL_Surface* origen, const SDL_Rect* rectOrigen, SDL_Surface* destino, SDL_Rect* rectDestino), {
-    return SDL.blitSurface(origen, rectOrigen, destino, rectDestino, false);
-});
-
-int SDL_UpperBlit(SDL_Surface* origen, const SDL_Rect* rectOrigen, SDL_Surface* destino, SDL_Rect* rectDestino)
-{
-    // The source rectangle clipped to the source, then the destination's
-    // to the destination, each cut moving the other's corner along.
-    SDL_Rect o = rectOrigen != nullptr ? *rectOrigen : SDL_Rect{0, 0, origen->w, origen->h};
-    int x = rectDestino != nullptr ? rectDestino->x : 0;
-    int y = rectDestino != nullptr ? rectDestino->y : 0;
-    if (o.x < 0) {
-        x -= o.x;
-        o.w += o.x;
-        o.x = 0;
-    }
-    if (o.y < 0) {
-        y -= o.y;
-        o.h += o.y;
-        o.y = 0;
-    }
-    o.w = std::min(o.w, origen->w - o.x);
-    o.h = std::min(o.h, origen->h - o.y);
-    if (x < 0) {
-        o.x -= x;
-        o.w += x;
-        x = 0;
-    }
-    if (y < 0) {
-        o.y -= y;
-        o.h += y;
-        y = 0;
-    }
-    o.w = std::min(o.w, destino->w - x);
-    o.h = std::min(o.h, destino->h - y);
-    SDL_Rect d = {x, y, std::max(o.w, 0), std::max(o.h, 0)};
-    const int resultado = d.w > 0 && d.h > 0 ? blitDelNavegador(origen, &o, destino, &d) : 0;
-    if (rectDestino != nullptr) {
-        *rectDestino = d;
-    }
-    return resultado;
 }
 
 unsigned sleep(unsigned segundos)
