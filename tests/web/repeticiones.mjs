@@ -172,7 +172,10 @@ try {
   const rapido = await esperarLienzo(pagina, esFin, tics * 10);
   const ms = Date.now() - t0;
   await pagina.keyboard.up('ArrowRight');
-  comprobar(rapido.bien && ms < tics * 10 * 0.6,
+  // Four times as fast is a quarter of the play; at the normal speed what is
+  // left after the court shows is still over nine tenths of it. A busy
+  // machine stretches the first, never the second below it: 0.75 between.
+  comprobar(rapido.bien && ms < tics * 10 * 0.75,
     `with Right held the replay runs to its end faster (${ms} ms for ${tics * 10} ms of play)`);
   await pagina.waitForSelector('#otra', { state: 'visible', timeout: 10000 });
 
@@ -266,7 +269,7 @@ try {
   const t1 = Date.now();
   const veloz = await tocar('rapido', esperarLienzo(telefono, esFin, tics * 10));
   const ms1 = Date.now() - t1;
-  comprobar(veloz.bien && ms1 < tics * 10 * 0.6,
+  comprobar(veloz.bien && ms1 < tics * 10 * 0.75,
     `with the on-screen Fast held the replay runs to its end faster (${ms1} ms for ${tics * 10} ms of play)`);
   await movil.close();
 } finally {
