@@ -156,20 +156,50 @@ done
 
 opciones=()
 [ "$modo" = --medir ] && opciones+=(--medir)
-# Every browser test file of tests/web (comun.mjs is what they share), the
-# page's main run first; each runs to its end, and any failure fails the stage.
-: >"$raiz/build-web/pagina.log"
-fallidas=()
-primera=1
-for prueba in "$web/pagina.mjs" "$web"/*.mjs; do
-  nombre=$(basename "$prueba")
-  # pagina.mjs runs once, first (the glob names it again).
-  case $nombre in comun.mjs) continue ;; pagina.mjs) [ $primera = 1 ] || continue ;; esac
-  primera=0
-  echo "--- $nombre"
-  (cd "$web" && node "$nombre" "http://127.0.0.1:$puerto/" "$raiz" "$raiz/build-web/capturas" "${opciones[@]}") |
-    tee -a "$raiz/build-web/pagina.log" || fallidas+=("$nombre")
+# Every browser test file of tests/web (comun.mjs is what they share); each
+# runs to its end, and any failure fails the stage. Each file plays in real
+# time and mostly waits on the page: --probar runs three at a time (from the
+# longest, jugador.mjs, on), each into its own log, shown whole as it ends.
+# --medir runs them one after the other, as its figures assume. pagina.log
+# holds every file's output, the page's main run first.
+carriles=3
+[ "$modo" = --medir ] && carriles=1
+salidas="$raiz/build-web/salidas-navegador"
+rm -rf "$salidas"
+mkdir -p "$salidas"
+pruebas=("$web/jugador.mjs")
+for prueba in "$web"/*.mjs; do
+  case $(basename "$prueba") in comun.mjs | jugador.mjs) ;; *) pruebas+=("$prueba") ;; esac
 done
+fallidas=()
+declare -A en_marcha=()
+# acabar: waits for one file of the running ones, then shows its output.
+acabar() {
+  local pid nombre
+  wait -n -p pid "${!en_marcha[@]}" && true
+  local estado=$?
+  nombre=${en_marcha[$pid]}
+  unset "en_marcha[$pid]"
+  echo "--- $nombre"
+  cat "$salidas/$nombre.log"
+  [ "$estado" -eq 0 ] || fallidas+=("$nombre")
+}
+for prueba in "${pruebas[@]}"; do
+  [ "${#en_marcha[@]}" -lt "$carriles" ] || acabar
+  nombre=$(basename "$prueba")
+  (cd "$web" && exec node "$nombre" "http://127.0.0.1:$puerto/" "$raiz" "$raiz/build-web/capturas" "${opciones[@]}") \
+    >"$salidas/$nombre.log" 2>&1 &
+  en_marcha[$!]=$nombre
+done
+while [ "${#en_marcha[@]}" -gt 0 ]; do acabar; done
+{
+  echo "--- pagina.mjs"
+  cat "$salidas/pagina.mjs.log"
+  for prueba in "${pruebas[@]}"; do
+    nombre=$(basename "$prueba")
+    [ "$nombre" = pagina.mjs ] || { echo "--- $nombre"; cat "$salidas/$nombre.log"; }
+  done
+} >"$raiz/build-web/pagina.log"
 [ ${#fallidas[@]} -eq 0 ] || { echo "browser tests failed: ${fallidas[*]}"; exit 1; }
 if [ "$modo" = --medir ]; then
   "$raiz/bench/web.sh" "$raiz/build-web/pagina.log"
