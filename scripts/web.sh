@@ -158,46 +158,49 @@ opciones=()
 [ "$modo" = --medir ] && opciones+=(--medir)
 # Every browser test file of tests/web (comun.mjs is what they share); each
 # runs to its end, and any failure fails the stage. Each file plays in real
-# time and mostly waits on the page: --probar runs three at a time (from the
-# longest, jugador.mjs, on), each into its own log, shown whole as it ends.
-# --medir runs them one after the other, as its figures assume. pagina.log
-# holds every file's output, the page's main run first.
+# time and mostly waits on the page: --probar runs three at a time, the
+# longest, jugador.mjs, as two halves of its cases (PARTE), first; each into
+# its own log, shown whole with its time as it ends. --medir runs them one
+# after the other, as its figures assume. pagina.log holds every file's
+# output, the page's main run first.
 carriles=3
-[ "$modo" = --medir ] && carriles=1
+pruebas=("jugador.mjs 0/2" "jugador.mjs 1/2")
+if [ "$modo" = --medir ]; then
+  carriles=1
+  pruebas=("jugador.mjs 0/1")
+fi
+for prueba in "$web"/*.mjs; do
+  case $(basename "$prueba") in comun.mjs | jugador.mjs) ;; *) pruebas+=("$(basename "$prueba") 0/1") ;; esac
+done
 salidas="$raiz/build-web/salidas-navegador"
 rm -rf "$salidas"
 mkdir -p "$salidas"
-pruebas=("$web/jugador.mjs")
-for prueba in "$web"/*.mjs; do
-  case $(basename "$prueba") in comun.mjs | jugador.mjs) ;; *) pruebas+=("$prueba") ;; esac
-done
 fallidas=()
-declare -A en_marcha=()
-# acabar: waits for one file of the running ones, then shows its output.
+declare -A en_marcha=() desde=()
+# acabar: waits for one of the running files, then shows its output.
 acabar() {
-  local pid nombre
+  local pid prueba
   wait -n -p pid "${!en_marcha[@]}" && true
   local estado=$?
-  nombre=${en_marcha[$pid]}
+  prueba=${en_marcha[$pid]}
   unset "en_marcha[$pid]"
-  echo "--- $nombre"
-  cat "$salidas/$nombre.log"
-  [ "$estado" -eq 0 ] || fallidas+=("$nombre")
+  echo "--- ${prueba% 0/1} ($((SECONDS - desde[$pid])) s)"
+  cat "$salidas/${prueba//[ \/]/-}.log"
+  [ "$estado" -eq 0 ] || fallidas+=("${prueba% 0/1}")
 }
 for prueba in "${pruebas[@]}"; do
   [ "${#en_marcha[@]}" -lt "$carriles" ] || acabar
-  nombre=$(basename "$prueba")
-  (cd "$web" && exec node "$nombre" "http://127.0.0.1:$puerto/" "$raiz" "$raiz/build-web/capturas" "${opciones[@]}") \
-    >"$salidas/$nombre.log" 2>&1 &
-  en_marcha[$!]=$nombre
+  (cd "$web" && PARTE=${prueba#* } exec node "${prueba% *}" "http://127.0.0.1:$puerto/" "$raiz" \
+    "$raiz/build-web/capturas" "${opciones[@]}") >"$salidas/${prueba//[ \/]/-}.log" 2>&1 &
+  en_marcha[$!]=$prueba
+  desde[$!]=$SECONDS
 done
 while [ "${#en_marcha[@]}" -gt 0 ]; do acabar; done
 {
   echo "--- pagina.mjs"
-  cat "$salidas/pagina.mjs.log"
+  cat "$salidas/pagina.mjs-0-1.log"
   for prueba in "${pruebas[@]}"; do
-    nombre=$(basename "$prueba")
-    [ "$nombre" = pagina.mjs ] || { echo "--- $nombre"; cat "$salidas/$nombre.log"; }
+    [ "$prueba" = "pagina.mjs 0/1" ] || { echo "--- ${prueba% 0/1}"; cat "$salidas/${prueba//[ \/]/-}.log"; }
   done
 } >"$raiz/build-web/pagina.log"
 [ ${#fallidas[@]} -eq 0 ] || { echo "browser tests failed: ${fallidas[*]}"; exit 1; }

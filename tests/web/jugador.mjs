@@ -10,7 +10,9 @@
 // two-player switch kept for the next visit.
 //   node jugador.mjs URL FUENTES CAPTURAS [--capturas-docs]
 // --capturas-docs writes the layouts' screenshots into docs/; the variable
-// CASOS (a regular expression) runs only the cases whose names it matches.
+// CASOS (a regular expression) runs only the cases whose names it matches,
+// and PARTE=I/N only every Nth case from the Ith (0 to N-1), so that N runs
+// side by side share the cases out.
 import { createServer } from 'node:http';
 import { readFileSync, statSync, writeFileSync } from 'node:fs';
 import { extname, join, normalize } from 'node:path';
@@ -29,8 +31,14 @@ const SIN_TRABAJADOR = { serviceWorkers: 'block' };
 const navegador = await lanzarNavegador();
 // A case in a fresh context; a case that throws fails and the next one runs.
 const CASOS = process.env.CASOS ? new RegExp(process.env.CASOS) : null;
+const [PARTE, PARTES] = (process.env.PARTE || '0/1').split('/').map(Number);
+if (!/^\d+\/[1-9]\d*$/.test(process.env.PARTE || '0/1') || PARTE >= PARTES) {
+  throw new Error(`PARTE=${process.env.PARTE}: give I/N, I from 0 to N-1`);
+}
+let casos = 0;
 async function caso(nombre, opciones, cuerpo) {
   if (CASOS && !CASOS.test(nombre)) return;
+  if (casos++ % PARTES !== PARTE) return;
   const contexto = await navegador.newContext({ ...SIN_TRABAJADOR, ...opciones });
   try {
     await cuerpo(contexto);
