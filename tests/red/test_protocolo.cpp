@@ -198,7 +198,7 @@ TEST(Protocolo, LosMensajesMalosSeRechazanConSuRazon)
         {"volver sin la ficha entera", sin(volver), "VOLVER de 26 bytes"},
         {"rival 2", con(rival, 1, 2), "RIVAL con 2"},
         {"vista de un miron", con(vista, 1, ASIENTO_MIRON), "VISTA del asiento 2"},
-        {"vista de un saludo", mas(con(vista, 2, MENSAJE_HOLA)), "tipo 1"},
+        {"vista de un saludo", con(vista, 2, MENSAJE_HOLA), "tipo 1"},
         {"vista de una vista", con(vista, 2, MENSAJE_VISTA), "tipo 15"},
         {"vista sin mensaje", {MENSAJE_VISTA, 0}, "demasiado corto"},
         {"vista de unas entradas malas", con(vista, 7, 0), "VISTA: mensaje ENTRADAS con 0"},
