@@ -5,7 +5,11 @@
 // --pagina the same port also serves the published web page, so one
 // command hosts online play for browsers and desktops alike.
 //
-//   tumbleon-sala [--puerto N] [--escuchar DIRECCION] [--pagina CARPETA]
+//   tumbleon-sala [--puerto N] [--escuchar DIRECCION] [--pagina CARPETA] [--medir]
+//
+// --medir (the benchmark's, docs/rendimiento.md): each message's time
+// inside the relay, from the moment it was read to the moment what it made
+// was written out, summed up at the end as "dentro: p50 X us, p99 Y us".
 //
 // --puerto 0 takes any free port. Standard output: the line
 // "escuchando en DIRECCION:PUERTO" once it listens, then one line per room
@@ -18,8 +22,10 @@
 
 #include <libwebsockets.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <deque>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +57,29 @@ bool cerrando = false;
 uint32_t cierreDesdeMs = 0;
 const auto arranque = std::chrono::steady_clock::now();
 
+// --medir: when each message waiting for a connection was read (ns), and
+// every time measured.
+bool medir = false;
+int64_t leidoNs = 0;
+std::unordered_map<int, std::deque<int64_t>> marcas;
+std::vector<uint32_t> tiemposUs;
+
+int64_t ahoraNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - arranque).count();
+}
+
+void informarTiempos()
+{
+    if (!medir || tiemposUs.empty()) {
+        return;
+    }
+    std::sort(tiemposUs.begin(), tiemposUs.end());
+    const auto percentil = [](double p) { return tiemposUs[static_cast<size_t>(p * (tiemposUs.size() - 1))]; };
+    printf("dentro: p50 %u us, p99 %u us, p99.9 %u us, maximo %u us (%zu mensajes)\n", percentil(0.5),
+           percentil(0.99), percentil(0.999), tiemposUs.back(), tiemposUs.size());
+}
+
 uint32_t ahoraMs()
 {
     return static_cast<uint32_t>(
@@ -78,8 +107,12 @@ void despachar()
         auto it = conexiones.find(id);
         if (it != conexiones.end()) {
             lws_callback_on_writable(it->second);
+            if (medir && leidoNs != 0) {
+                marcas[id].push_back(leidoNs);  // one a message queued (without watchers)
+            }
         }
     }
+    leidoNs = 0;
     relevo.porEscribir.clear();
     while (!relevo.registro.empty()) {
         printf("%s\n", relevo.registro.front().c_str());
@@ -129,6 +162,7 @@ int alSuceder(lws* wsi, lws_callback_reasons razon, void* usuario, void* entrada
                 const uint8_t* p = static_cast<const uint8_t*>(entrada);
                 datos->parcial->insert(datos->parcial->end(), p, p + largo);
                 if (completo) {
+                    leidoNs = medir ? ahoraNs() : 0;
                     recibirDeConexion(&relevo, datos->id, datos->parcial->data(), datos->parcial->size(), ahoraMs());
                     datos->parcial->clear();
                 }
@@ -145,11 +179,18 @@ int alSuceder(lws* wsi, lws_callback_reasons razon, void* usuario, void* entrada
         }
         std::vector<uint8_t> mensaje;
         if (tomarSalida(&relevo, datos->id, &mensaje)) {
-            std::vector<uint8_t> marco(LWS_PRE + mensaje.size());
-            memcpy(marco.data() + LWS_PRE, mensaje.data(), mensaje.size());
-            if (lws_write(wsi, marco.data() + LWS_PRE, mensaje.size(), LWS_WRITE_BINARY) <
+            static uint8_t marco[LWS_PRE + RELEVO_MENSAJE_MAXIMO];  // lws writes its header before the message
+            memcpy(marco + LWS_PRE, mensaje.data(), mensaje.size());
+            if (lws_write(wsi, marco + LWS_PRE, mensaje.size(), LWS_WRITE_BINARY) <
                 static_cast<int>(mensaje.size())) {
                 return -1;
+            }
+            if (medir) {
+                std::deque<int64_t>& m = marcas[datos->id];
+                if (!m.empty()) {
+                    tiemposUs.push_back(static_cast<uint32_t>((ahoraNs() - m.front()) / 1000));
+                    m.pop_front();
+                }
             }
             lws_callback_on_writable(wsi);  // the next one, if any
             return 0;
@@ -163,6 +204,7 @@ int alSuceder(lws* wsi, lws_callback_reasons razon, void* usuario, void* entrada
     case LWS_CALLBACK_CLOSED:
         if (datos->parcial != nullptr) {
             conexiones.erase(datos->id);
+            marcas.erase(datos->id);
             cerrarConexion(&relevo, datos->id, ahoraMs());
             delete datos->parcial;
             datos->parcial = nullptr;
@@ -230,6 +272,8 @@ int main(int argc, char** argv)
             escuchar = argv[++i];
         } else if (strcmp(arg, "--pagina") == 0 && hayValor) {
             pagina = argv[++i];
+        } else if (strcmp(arg, "--medir") == 0) {
+            medir = true;
         } else if (strcmp(arg, "--ayuda") == 0 || strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0) {
             uso(stdout);
             return 0;
@@ -297,6 +341,7 @@ int main(int argc, char** argv)
         }
     }
     lws_context_destroy(contexto);
+    informarTiempos();
     printf("cerrado\n");
     return 0;
 }
