@@ -23,6 +23,7 @@
 namespace {
 
 constexpr uint32_t INTERVALO_MS = 10;  // an input every this often, each player
+constexpr uint32_t PASO_MS = 1;        // the sender wakes this often
 
 struct Jugador {
     lws* wsi = nullptr;
@@ -42,6 +43,7 @@ int puerto = 0;
 uint64_t enviados = 0, recibidos = 0;
 bool enviando = false;
 bool terminando = false;
+std::chrono::steady_clock::time_point inicioEnvio;
 
 void mandar(Jugador* j, const Mensaje& m)
 {
@@ -135,19 +137,24 @@ const lws_protocols PROTOCOLOS[] = {
 
 lws_sorted_usec_list_t paso;
 
+// Each player sends what its clock owes (an input every INTERVALO_MS,
+// whatever the wakes' jitter), the players spread over the interval as
+// players who never agreed on a clock are.
 void alPaso(lws_sorted_usec_list_t* sul)
 {
     if (enviando) {
-        for (Jugador& j : jugadores) {
-            if (!j.listo || j.cerrado) {
-                continue;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicioEnvio).count();
+        for (size_t i = 0; i < jugadores.size(); i++) {
+            Jugador& j = jugadores[i];
+            const long long debidos = (ms + static_cast<long long>(i % INTERVALO_MS)) / INTERVALO_MS;
+            while (j.listo && !j.cerrado && j.tic < debidos) {
+                Mensaje m = mensajeVacio(MENSAJE_ENTRADAS);
+                m.primero = ++j.tic;
+                m.cuenta = 1;
+                m.entradas[0] = static_cast<uint8_t>(j.tic % 16);
+                m.presente = j.tic;
+                mandar(&j, m);
             }
-            Mensaje m = mensajeVacio(MENSAJE_ENTRADAS);
-            m.primero = ++j.tic;
-            m.cuenta = 1;
-            m.entradas[0] = static_cast<uint8_t>(j.tic % 16);
-            m.presente = j.tic;
-            mandar(&j, m);
         }
     }
     if (terminando && enviando) {
@@ -158,7 +165,7 @@ void alPaso(lws_sorted_usec_list_t* sul)
             }
         }
     }
-    lws_sul_schedule(contexto, 0, sul, alPaso, INTERVALO_MS * LWS_US_PER_MS);
+    lws_sul_schedule(contexto, 0, sul, alPaso, PASO_MS * LWS_US_PER_MS);
 }
 
 } // namespace
@@ -230,6 +237,7 @@ int main(int argc, char** argv)
                 printf("salas jugando: %d de %d\n", listos / 2, salas);
                 fflush(stdout);
                 enviando = true;
+                inicioEnvio = std::chrono::steady_clock::now();
                 empiezo = segundosDesde();
             }
         } else if (!terminando && segundosDesde() - empiezo > segundos) {
