@@ -36,7 +36,11 @@ esperar_linea() {
   return 1
 }
 
-"$sala" --puerto 0 --escuchar 127.0.0.1 >"$dir/sala.out" 2>&1 &
+# Under AddressSanitizer freed memory waits in a quarantine (256 MB by
+# default) before it is used again: kept small for the relay, so that its
+# memory says what the relay holds.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=4" \
+  "$sala" --puerto 0 --escuchar 127.0.0.1 >"$dir/sala.out" 2>&1 &
 pid_sala=$!; pids+=($pid_sala)
 puerto=$(esperar_linea "$dir/sala.out" "escuchando" 50 | sed 's/.*://') || falla "el servidor no escucha"
 
