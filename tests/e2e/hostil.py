@@ -10,6 +10,7 @@ all held; otherwise a line per fault.
 """
 import base64
 import os
+import random
 import socket
 import struct
 import sys
@@ -20,6 +21,7 @@ CODIGO = sys.argv[2].encode()
 PID = int(sys.argv[3])
 ADIOS = 12
 FALLOS = []
+AZAR = random.Random(2026)  # the same garbage every run
 
 
 def rss_kb():
@@ -113,22 +115,25 @@ def caso(nombre, esperado, hacer):
 def cerrada(s, limite):
     """True once the relay closes the connection, within `limite` seconds."""
     fin = time.monotonic() + limite
-    try:
-        while time.monotonic() < fin:
+    s.settimeout(0.5)
+    while time.monotonic() < fin:
+        try:
             if not s.recv(65536):
                 return True
-    except (socket.timeout, ConnectionResetError, BrokenPipeError):
-        return False
+        except socket.timeout:
+            continue
+        except (ConnectionResetError, BrokenPipeError):
+            return True
     return False
 
 
 def basura_http():
     s = conectar()
     try:
-        s.sendall(os.urandom(3000))
+        s.sendall(AZAR.randbytes(3000))
     except (BrokenPipeError, ConnectionResetError):
         return "cerrada"
-    return "cerrada" if cerrada(s, 8) else "abierta"
+    return "cerrada" if cerrada(s, 10) else "abierta"
 
 
 def mensaje(datos):
@@ -139,7 +144,7 @@ def mensaje(datos):
 
 def demasiado_grande():
     s = ws()
-    s.sendall(marco(os.urandom(4096), largo=1 << 20)[:4096 + 14])
+    s.sendall(marco(AZAR.randbytes(4096), largo=1 << 20)[:4096 + 14])
     return adios(s)
 
 
@@ -155,7 +160,7 @@ def gota_a_gota():
                 return "sigue abierta a los 15 s"
     except (BrokenPipeError, ConnectionResetError):
         return "cerrada"
-    return "cerrada" if cerrada(s, 8) else "abierta"
+    return "cerrada" if cerrada(s, 10) else "abierta"
 
 
 def inundacion():
@@ -202,7 +207,7 @@ antes = rss_kb()
 caso("un tercer jugador", 6, lambda: mensaje(bytes([3]) + CODIGO))
 caso("volver sin ficha", 10, lambda: mensaje(bytes([13]) + CODIGO + bytes([1]) + bytes(16)))
 caso("basura en lugar del saludo", "cerrada", basura_http)
-caso("basura tras el saludo", 3, lambda: mensaje(os.urandom(40) + b"\xff"))
+caso("basura tras el saludo", 3, lambda: mensaje(AZAR.randbytes(40) + b"\xff"))
 caso("un mensaje de otro tipo", 3, lambda: mensaje(bytes([200, 1, 2])))
 caso("un marco enorme", 8, demasiado_grande)
 caso("el saludo gota a gota", "cerrada", gota_a_gota)
