@@ -303,7 +303,11 @@ void deJugador(Cliente* c, const Mensaje& m, const std::vector<uint8_t>& bytes, 
             decir(c, "el otro jugador esta en la sala");
             empezarSesion(c, ahora);
         } else if (m.enSala == 1 && c->iniciada) {
+            // Back in its seat, maybe on a new connection before the relay
+            // saw the old one go (no RIVAL 0 then): what was sent to the
+            // old one is sent again either way.
             decir(c, "el otro jugador esta otra vez en la sala");
+            cortarConexion(c->sesion.get(), ahora);
             reanudarConexion(c->sesion.get(), ahora);
         } else if (c->iniciada) {
             decir(c, "el otro jugador perdio la conexion: se le espera " +
