@@ -362,6 +362,40 @@ TEST(Relevo, ElAsientoEsperaAQuienVuelveConSuFicha)
     }
 }
 
+// A player back on a new connection before its old one was seen to go:
+// the new one takes the seat, the old one is closed and passes nothing on.
+TEST(Relevo, LaFichaEnUnaConexionNuevaEchaALaVieja)
+{
+    Banco t;
+    t.conectar(1);
+    t.conectar(2);
+    t.enviar(1, mensajeVacio(MENSAJE_CREAR_SALA));
+    const Mensaje sala = t.recibir(1).at(0);
+    const std::string codigo(sala.codigo, CODIGO_SALA_LARGO);
+    t.enviar(2, conCodigo(MENSAJE_UNIRSE, codigo));
+    t.recibir(1);
+    t.recibir(2);
+
+    t.conectar(3);
+    Mensaje volver = conCodigo(MENSAJE_VOLVER, codigo);
+    volver.asiento = ASIENTO_ANFITRION;
+    memcpy(volver.ficha, sala.ficha, FICHA_LARGO);
+    t.enviar(3, volver);
+    EXPECT_TRUE(t.recibir(1).empty());
+    EXPECT_TRUE(debeCerrarse(&t.r, 1));
+    const std::vector<Mensaje> otro = t.recibir(2);
+    ASSERT_EQ(otro.size(), 1u);
+    EXPECT_EQ(otro[0].tipo, MENSAJE_RIVAL);
+    EXPECT_EQ(otro[0].enSala, 1);
+    t.enviar(1, mensajeVacio(MENSAJE_PING));
+    EXPECT_TRUE(t.recibir(2).empty());
+    cerrarConexion(&t.r, 1, t.ahora);  // the old one goes: nobody is told, the seat is taken
+    t.recibir(3);
+    EXPECT_TRUE(t.recibir(2).empty());
+    t.pasa(3, 2);
+    t.pasa(2, 3);
+}
+
 // The watcher is given the match's seed, then each player's inputs from the
 // first tick (those sent again only once), whenever it came; fingerprints as
 // they come.
