@@ -12,7 +12,14 @@
 #   share/metainfo/io.github.tumbleon.Tumbleon.metainfo.xml
 #   share/man/man6/tumbleon.6.gz
 #   share/doc/tumbleon/copyright, changelog.gz
-# Everything is in the install component "tumbleon", the only one the package takes.
+# Everything is in the install component "tumbleon", the game's package.
+#
+# The relay for online play (tools/sala) is the component "sala" and its own
+# package, tumbleon-sala, built by the same cpack run:
+#   bin/tumbleon-sala                        the relay
+#   lib/systemd/system/tumbleon-sala.service its service (not started by the package)
+#   share/man/man6/tumbleon-sala.6.gz
+#   share/doc/tumbleon-sala/copyright, changelog.gz
 # Desktop builds only: the handheld and the browser are packaged their own way.
 if(CMAKE_CROSSCOMPILING OR EMSCRIPTEN OR TUMBLEON_GP2X)
   return()
@@ -94,13 +101,45 @@ if(BUILD_TESTING)
   set_tests_properties(instalacion PROPERTIES TIMEOUT 180)
 endif()
 
-# The Debian package: `cpack -G DEB` in the build folder, or the package target.
+# The relay's files, beside its program (tools/sala/CMakeLists.txt).
+if(TARGET tumbleon-sala)
+  set(TUMBLEON_DIR_DOC_SALA ${CMAKE_INSTALL_DATADIR}/doc/tumbleon-sala)
+  install(FILES ${_paquete}/tumbleon-sala.service DESTINATION lib/systemd/system COMPONENT sala EXCLUDE_FROM_ALL)
+  install(FILES ${_paquete}/copyright ${_salida}/changelog.gz
+          DESTINATION ${TUMBLEON_DIR_DOC_SALA} COMPONENT sala EXCLUDE_FROM_ALL)
+  install(CODE "
+    set(TUMBLEON_VERSION \"${TUMBLEON_VERSION}\")
+    set(TUMBLEON_FECHA \"${TUMBLEON_FECHA}\")
+    configure_file(\"${_paquete}/tumbleon-sala.6.in\" \"${_salida}/tumbleon-sala.6\" @ONLY)
+    execute_process(COMMAND gzip -9nf \"${_salida}/tumbleon-sala.6\" COMMAND_ERROR_IS_FATAL ANY)
+    " COMPONENT sala EXCLUDE_FROM_ALL)
+  install(FILES ${_salida}/tumbleon-sala.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT sala EXCLUDE_FROM_ALL)
+endif()
+
+# The Debian packages: `cpack -G DEB` in the build folder, or the package
+# target. One package per component, the game's named and made as before.
 set(CPACK_GENERATOR DEB)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL tumbleon)
+if(TARGET tumbleon-sala)
+  list(APPEND CPACK_COMPONENTS_ALL sala)
+endif()
+set(CPACK_DEBIAN_TUMBLEON_PACKAGE_NAME tumbleon)
+set(CPACK_DEBIAN_SALA_PACKAGE_NAME tumbleon-sala)
+set(CPACK_DEBIAN_SALA_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_SALA_DESCRIPTION "relay for Tumbleon's online play
+Two Tumbleon games, from the desktop or the web page, meet in a room of
+the relay named by a short code and play each other; others may watch.
+The relay only passes the players' inputs on, checking every message;
+with --pagina it also serves the game's web page from the same port.
+.
+The package installs a systemd service, tumbleon-sala, which is not
+started until enabled. TLS belongs to a web server in front of it.")
 set(CPACK_PACKAGE_NAME tumbleon)
 set(CPACK_PACKAGE_VERSION ${TUMBLEON_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tumbleon developers")
 set(CPACK_PACKAGE_CONTACT "Tumbleon developers <tumbleon@users.noreply.github.com>")
-set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};Tumbleon;tumbleon;/")
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};Tumbleon;ALL;/")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

@@ -9,7 +9,7 @@ set -euo pipefail
 paquetes=(
   build-essential cmake pkg-config
   libsdl1.2-dev libsdl-mixer1.2-dev
-  googletest libgtest-dev libbenchmark-dev
+  googletest libgtest-dev libbenchmark-dev libwebsockets-dev
   libfreetype-dev fonts-dejavu-core libpng-dev
   xvfb xdotool imagemagick x11-utils valgrind
 )

@@ -14,6 +14,9 @@ constexpr size_t LARGO_ACUSE = 1 + 4;
 constexpr size_t LARGO_HUELLA = 1 + 4 + 8;
 constexpr size_t LARGO_MARCA = 1 + 4;
 constexpr size_t LARGO_ADIOS = 1 + 1 + 4;
+constexpr size_t LARGO_VOLVER = 1 + CODIGO_SALA_LARGO + 1 + FICHA_LARGO;
+constexpr size_t LARGO_RIVAL = 1 + 1;
+constexpr size_t CABECERA_VISTA = 1 + 1;  // type, seat; the player's message follows
 
 void poner16(std::vector<uint8_t>* s, uint16_t v)
 {
@@ -83,13 +86,18 @@ size_t largoFijo(int tipo)
         return LARGO_MARCA;
     case MENSAJE_ADIOS:
         return LARGO_ADIOS;
+    case MENSAJE_VOLVER:
+        return LARGO_VOLVER;
+    case MENSAJE_RIVAL:
+        return LARGO_RIVAL;
     default:
         return 0;
     }
 }
 
 const char* const NOMBRES_TIPO[] = {"", "HOLA", "CREAR_SALA", "UNIRSE", "MIRAR", "SALA", "PARTIDA",
-                                    "ENTRADAS", "ACUSE", "HUELLA", "PING", "PONG", "ADIOS"};
+                                    "ENTRADAS", "ACUSE", "HUELLA", "PING", "PONG", "ADIOS",
+                                    "VOLVER", "RIVAL", "VISTA"};
 
 int fallo(std::string* error, const std::string& texto)
 {
@@ -132,6 +140,35 @@ int leerEntradas(const uint8_t* d, size_t n, Mensaje* m, std::string* error)
     if (m->cuenta % 2 == 1 && (d[n - 1] >> 4) != 0) {
         return fallo(error, "mensaje ENTRADAS con la mitad sobrante del ultimo byte no nula");
     }
+    return 0;
+}
+
+} // namespace
+
+namespace {
+
+// VISTA: the seat, then one player's message of the four a watcher needs,
+// read with all its own checks.
+int leerVista(const uint8_t* d, size_t n, Mensaje* m, std::string* error)
+{
+    if (n < CABECERA_VISTA + 1) {
+        return fallo(error, "mensaje VISTA de " + std::to_string(n) + " bytes: demasiado corto");
+    }
+    const int asiento = d[1];
+    const int visto = d[2];
+    if (asiento != ASIENTO_ANFITRION && asiento != ASIENTO_INVITADO) {
+        return fallo(error, "mensaje VISTA del asiento " + std::to_string(asiento) + " (0 o 1)");
+    }
+    if (visto != MENSAJE_PARTIDA && visto != MENSAJE_ENTRADAS && visto != MENSAJE_HUELLA && visto != MENSAJE_ADIOS) {
+        return fallo(error, "mensaje VISTA que lleva un mensaje de tipo " + std::to_string(visto));
+    }
+    if (leerMensaje(d + CABECERA_VISTA, n - CABECERA_VISTA, m, error) != 0) {
+        *error = "mensaje VISTA: " + *error;
+        return 1;
+    }
+    m->tipo = MENSAJE_VISTA;
+    m->visto = visto;
+    m->asiento = asiento;
     return 0;
 }
 
@@ -196,6 +233,23 @@ void escribirMensaje(const Mensaje& m, std::vector<uint8_t>* s)
         s->push_back(static_cast<uint8_t>(m.motivo));
         poner32(s, m.tic);
         break;
+    case MENSAJE_VOLVER:
+        s->insert(s->end(), m.codigo, m.codigo + CODIGO_SALA_LARGO);
+        s->push_back(static_cast<uint8_t>(m.asiento));
+        s->insert(s->end(), m.ficha, m.ficha + FICHA_LARGO);
+        break;
+    case MENSAJE_RIVAL:
+        s->push_back(static_cast<uint8_t>(m.enSala));
+        break;
+    case MENSAJE_VISTA: {
+        s->push_back(static_cast<uint8_t>(m.asiento));
+        Mensaje visto = m;
+        visto.tipo = m.visto;
+        visto.asiento = 0;
+        visto.visto = 0;
+        escribirMensaje(visto, s);
+        break;
+    }
     default:
         break;
     }
@@ -239,6 +293,7 @@ int leerMensaje(const uint8_t* d, size_t n, Mensaje* m, std::string* error)
     case MENSAJE_UNIRSE:
     case MENSAJE_MIRAR:
     case MENSAJE_SALA:
+    case MENSAJE_VOLVER:
         if (!codigoValido(d + 1)) {
             return fallo(error, "mensaje " + nombre + " con un codigo de sala que no es de " +
                                     std::to_string(CODIGO_SALA_LARGO) + " caracteres de " + CODIGO_SALA_ALFABETO);
@@ -248,6 +303,13 @@ int leerMensaje(const uint8_t* d, size_t n, Mensaje* m, std::string* error)
             m->asiento = d[1 + CODIGO_SALA_LARGO];
             if (m->asiento > ASIENTO_MIRON) {
                 return fallo(error, "mensaje SALA con el asiento " + std::to_string(m->asiento));
+            }
+            memcpy(m->ficha, d + 2 + CODIGO_SALA_LARGO, FICHA_LARGO);
+        }
+        if (m->tipo == MENSAJE_VOLVER) {
+            m->asiento = d[1 + CODIGO_SALA_LARGO];
+            if (m->asiento != ASIENTO_ANFITRION && m->asiento != ASIENTO_INVITADO) {
+                return fallo(error, "mensaje VOLVER al asiento " + std::to_string(m->asiento) + " (0 o 1)");
             }
             memcpy(m->ficha, d + 2 + CODIGO_SALA_LARGO, FICHA_LARGO);
         }
@@ -291,6 +353,14 @@ int leerMensaje(const uint8_t* d, size_t n, Mensaje* m, std::string* error)
             return fallo(error, "mensaje ADIOS del tic " + std::to_string(m->tic) + ": fuera de la partida");
         }
         return 0;
+    case MENSAJE_RIVAL:
+        m->enSala = d[1];
+        if (m->enSala > 1) {
+            return fallo(error, "mensaje RIVAL con " + std::to_string(m->enSala) + " (0 o 1)");
+        }
+        return 0;
+    case MENSAJE_VISTA:
+        return leerVista(d, n, m, error);
     default:
         return fallo(error, "mensaje de tipo desconocido " + std::to_string(m->tipo));
     }
@@ -319,6 +389,8 @@ const char* nombreDeMotivo(int motivo)
         return "se pasaron los limites del servidor";
     case MOTIVO_CIERRE:
         return "el servidor se cierra";
+    case MOTIVO_FICHA:
+        return "ningun asiento de esa sala tiene esa ficha";
     default:
         return "motivo desconocido";
     }

@@ -29,7 +29,10 @@ enum {
     MENSAJE_PING = 10,        // asks for a PONG with the same mark
     MENSAJE_PONG = 11,        // answers a PING
     MENSAJE_ADIOS = 12,       // the end, with its reason
-    MENSAJE_ULTIMO = MENSAJE_ADIOS
+    MENSAJE_VOLVER = 13,      // to the relay: back to a seat after a cut, proven by its token
+    MENSAJE_RIVAL = 14,       // from the relay to a player: the other seat's player is in the room, or not
+    MENSAJE_VISTA = 15,       // from the relay to a watcher: one player's message (PARTIDA, ENTRADAS, HUELLA, ADIOS)
+    MENSAJE_ULTIMO = MENSAJE_VISTA
 };
 
 // Why a match or a connection ends (ADIOS).
@@ -44,7 +47,8 @@ enum {
     MOTIVO_SALA_DESCONOCIDA = 7, // no room has that code
     MOTIVO_LIMITE = 8,           // the relay's limits (size, rate, connections)
     MOTIVO_CIERRE = 9,           // the relay is shutting down
-    MOTIVO_ULTIMO = MOTIVO_CIERRE
+    MOTIVO_FICHA = 10,           // no seat of that room has that token
+    MOTIVO_ULTIMO = MOTIVO_FICHA
 };
 
 // Room codes: short, read aloud easily, hard to guess. Nine characters of 31
@@ -62,18 +66,23 @@ constexpr int ASIENTO_MIRON = 2;      // a watcher
 constexpr int ENTRADAS_POR_MENSAJE = 128;  // at most, in one message
 constexpr uint32_t TIC_MAXIMO = 7u * 24u * 3600u * 100u;  // a week of ticks: no tick beyond it is valid
 constexpr int VENTAJA_MAXIMA = 4096;       // |ventaja| in 1/16 ticks (256 ticks)
-constexpr size_t MENSAJE_TAMANO_MAXIMO = 1 + 16 + ENTRADAS_POR_MENSAJE / 2;  // the largest, an ENTRADAS
+constexpr size_t ENTRADAS_TAMANO_MAXIMO = 16 + ENTRADAS_POR_MENSAJE / 2;  // the largest ENTRADAS
+constexpr size_t MENSAJE_TAMANO_MAXIMO = 2 + ENTRADAS_TAMANO_MAXIMO;       // the largest, a VISTA of one
 
 struct Mensaje {
     int tipo;                          // MENSAJE_*
     // HOLA
     uint16_t version;
     uint64_t reglas;                   // the rules fingerprint of the sender's build
-    // UNIRSE, MIRAR, SALA
+    // UNIRSE, MIRAR, SALA, VOLVER
     char codigo[CODIGO_SALA_LARGO];    // not terminated
-    // SALA
+    // SALA, VOLVER (a player's seat only), VISTA (the player who sent it)
     int asiento;                       // ASIENTO_*
-    uint8_t ficha[FICHA_LARGO];
+    uint8_t ficha[FICHA_LARGO];        // SALA, VOLVER
+    // RIVAL
+    int enSala;                        // 1: the other seat's player is connected; 0: it is not (yet, or now)
+    // VISTA: the type of the player's message carried; its fields are those below
+    int visto;                         // MENSAJE_PARTIDA, MENSAJE_ENTRADAS, MENSAJE_HUELLA or MENSAJE_ADIOS
     // PARTIDA
     uint32_t semilla;                  // the world's random sequence after loading
     uint32_t ticsPartida;              // the match's length in ticks; 0: no end

@@ -291,6 +291,16 @@ void recibirAdios(Sesion* s, const Mensaje& m)
     std::string linea;
     switch (m.motivo) {
     case MOTIVO_FIN:
+        // The other side compared the match's last fingerprint and left;
+        // its last inputs came ahead of the goodbye: this side ends by its
+        // own comparison once it has played them (or by the silence).
+        if (s->opciones.ticsPartida != 0 && s->confirmado < s->opciones.ticsPartida) {
+            for (const Sesion::Huella& h : s->huellasAjenas) {
+                if (h.usada && h.tic == s->opciones.ticsPartida) {
+                    return;
+                }
+            }
+        }
         linea = "el otro jugador dejo la partida";
         break;
     case MOTIVO_DESINCRONIA:

@@ -47,6 +47,11 @@ inline std::vector<Caso> casosMensaje()
     const Bytes partida = {6, 0x39, 0x30, 0, 0, 0x50, 0x46, 0, 0, 0};
     const Bytes huella = {9, 0x2C, 0x01, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
     const Bytes adios = {12, 4, 0x2C, 0x01, 0, 0};
+    Bytes volver = sala;  // back to seat 1 with its token
+    volver[0] = 13;
+    Bytes vista = {15, 0};  // the host's inputs, as a watcher is given them
+    const Bytes suyas = mensajeEntradas(300, 17);
+    vista.insert(vista.end(), suyas.begin(), suyas.end());
     auto cambiado = [](Bytes b, size_t en, unsigned char v) { b[en] = v; return b; };
     auto cortado = [](Bytes b) { b.pop_back(); return b; };
     return {
@@ -65,8 +70,11 @@ inline std::vector<Caso> casosMensaje()
         {"ping", {10, 1, 2, 3, 4}, true},
         {"pong", {11, 1, 2, 3, 4}, true},
         {"adios", adios, true},
+        {"volver", volver, true},
+        {"rival", {14, 1}, true},
+        {"vista_entradas", vista, true},
         {"vacio", {}, false},
-        {"tipo_desconocido", {13, 0, 0, 0, 0}, false},
+        {"tipo_desconocido", {16, 0, 0, 0, 0}, false},
         {"hola_sin_magia", cambiado(mensajeHola(), 2, 'X'), false},
         {"hola_cortado", cortado(mensajeHola()), false},
         {"codigo_con_o", cambiado(unirse, 4, 'O'), false},
@@ -80,6 +88,8 @@ inline std::vector<Caso> casosMensaje()
         {"huella_fuera", cambiado(huella, 4, 0xF0), false},
         {"adios_motivo_malo", cambiado(adios, 1, 200), false},
         {"ping_largo", {10, 1, 2, 3, 4, 5}, false},
+        {"volver_miron", cambiado(volver, 10, 2), false},
+        {"vista_de_hola", cambiado(vista, 2, 1), false},
     };
 }
 

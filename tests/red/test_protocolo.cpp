@@ -79,6 +79,22 @@ std::vector<Mensaje> ejemplos()
     adios.motivo = MOTIVO_DESINCRONIA;
     adios.tic = 300;
     v.push_back(adios);
+    Mensaje volver = sala;
+    volver.tipo = MENSAJE_VOLVER;
+    volver.asiento = ASIENTO_INVITADO;
+    v.push_back(volver);
+    Mensaje rival = mensajeVacio(MENSAJE_RIVAL);
+    rival.enSala = 1;
+    v.push_back(rival);
+    // What a watcher is given: each of the four a player's message it can carry.
+    for (const Mensaje& visto : {partida, entradas(TIC_MAXIMO - ENTRADAS_POR_MENSAJE + 1, ENTRADAS_POR_MENSAJE),
+                                 huella, adios}) {
+        Mensaje vista = visto;
+        vista.tipo = MENSAJE_VISTA;
+        vista.visto = visto.tipo;
+        vista.asiento = ASIENTO_INVITADO;
+        v.push_back(vista);
+    }
     return v;
 }
 
@@ -139,7 +155,8 @@ TEST(Protocolo, LosMensajesMalosSeRechazanConSuRazon)
     const std::vector<Mensaje> e = ejemplos();
     const std::vector<uint8_t> hola = escrito(e[0]), unirse = escrito(e[2]), sala = escrito(e[4]),
                                partida = escrito(e[5]), ent = escrito(e[7]), acuse = escrito(e[9]),
-                               huella = escrito(e[10]), adios = escrito(e[13]);
+                               huella = escrito(e[10]), adios = escrito(e[13]), volver = escrito(e[14]),
+                               rival = escrito(e[15]), vista = escrito(e[17]);
     std::vector<uint8_t> enorme(MENSAJE_TAMANO_MAXIMO + 1, 0);
     enorme[0] = MENSAJE_ENTRADAS;
     const std::vector<CasoMalo> casos = {
@@ -176,6 +193,15 @@ TEST(Protocolo, LosMensajesMalosSeRechazanConSuRazon)
         {"ping corto", {MENSAJE_PING, 1, 2}, "PING de 3 bytes"},
         {"adios con motivo desconocido", con(adios, 1, MOTIVO_ULTIMO + 1), "motivo desconocido"},
         {"adios fuera", con(adios, 5, 0xFF), "ADIOS del tic"},
+        {"volver como miron", con(volver, 10, ASIENTO_MIRON), "VOLVER al asiento 2"},
+        {"volver con codigo malo", con(volver, 5, 'I'), "codigo de sala"},
+        {"volver sin la ficha entera", sin(volver), "VOLVER de 26 bytes"},
+        {"rival 2", con(rival, 1, 2), "RIVAL con 2"},
+        {"vista de un miron", con(vista, 1, ASIENTO_MIRON), "VISTA del asiento 2"},
+        {"vista de un saludo", con(vista, 2, MENSAJE_HOLA), "tipo 1"},
+        {"vista de una vista", con(vista, 2, MENSAJE_VISTA), "tipo 15"},
+        {"vista sin mensaje", {MENSAJE_VISTA, 0}, "demasiado corto"},
+        {"vista de unas entradas malas", con(vista, 7, 0), "VISTA: mensaje ENTRADAS con 0"},
     };
     for (const CasoMalo& c : casos) {
         Mensaje m;

@@ -485,6 +485,50 @@ public:
     uint32_t ahora = 0;
 };
 
+// The other side compared the match's last fingerprint and left before
+// this side had all its inputs (they were still on their way, ahead of the
+// goodbye): this side ends by its own comparison, not by the goodbye.
+TEST_F(SesionSola, ElAdiosDelOtroTrasLaUltimaHuellaEsperaALaPropia)
+{
+    constexpr uint32_t tics = 200;
+    iniciar(Condiciones{}, 0, tics);
+    vaciar(&a);
+    Mensaje hola = mensajeVacio(MENSAJE_HOLA);
+    hola.version = PROTOCOLO_VERSION;
+    hola.reglas = a.sesion->reglas;
+    dar(hola);
+    // The same match straight: no input from either side.
+    Juego& j = recta.juego;
+    sembrarAzar(&j.azar, semillaPartida);
+    ponerDosJugadores(1);
+    for (uint32_t t = 0; t < tics; t++) {
+        Entrada e = {};
+        avanzarMundo(&j, e);
+    }
+    ponerDosJugadores(0);
+    const uint64_t final = huellaDelMundo(&j);
+    for (uint32_t t = 1; t <= 180; t += 10) {
+        jugar(0, 10);
+        darEntradas(t, std::vector<uint8_t>(10, 0), a.sesion->locales);
+    }
+    jugar(0, 25);  // a tick may be held back to keep time: a few more are owed
+    ASSERT_EQ(a.sesion->tic, tics);
+    ASSERT_EQ(a.sesion->confirmado, 180u);
+    Mensaje huella = mensajeVacio(MENSAJE_HUELLA);
+    huella.tic = tics;
+    huella.huella = final;
+    dar(huella);
+    Mensaje adios = mensajeVacio(MENSAJE_ADIOS);
+    adios.tic = tics;
+    dar(adios);
+    EXPECT_NE(a.sesion->estado, SESION_TERMINADA) << a.sesion->linea;
+    darEntradas(181, std::vector<uint8_t>(20, 0), tics);
+    jugar(0, 1);
+    ASSERT_EQ(a.sesion->estado, SESION_TERMINADA);
+    EXPECT_EQ(a.sesion->motivo, MOTIVO_FIN);
+    EXPECT_EQ(a.sesion->linea, "la partida termino tras el tic 200 con los dos mundos iguales");
+}
+
 struct CasoRechazo {
     const char* nombre;
     void (*dar)(SesionSola* s);

@@ -19,8 +19,20 @@
 // prints the score and each fingerprint, and exits 0 when all match, 1 when
 // one does not, and 1 with a message for a file it cannot read.
 //   partida ... [--nivel facil|normal|dificil] [--espejo]
+//
+// Online, through the relay (tumbleon-sala), in real time at 100 ticks a
+// second, each player the scripted player with its own --semilla:
+//   partida --anfitrion ws://HOST:PORT [--tics N]   makes a room, prints "sala: CODE"
+//   partida --unirse ws://HOST:PORT CODE            joins it
+//   partida --mirar ws://HOST:PORT CODE             watches it
+// with --grabar FILE keeping the match as a replay (tools/partida/en_red.h).
 
 #include "partida.h"
+
+#ifdef TUMBLEON_EN_RED
+#include "en_red.h"
+#include "red/protocolo.h"
+#endif
 
 #include "grafica/nube.h"
 #include "grafica/puntaje.h"
@@ -57,12 +69,21 @@ void uso(FILE* salida)
           "  --nivel N      nivel del ordenador de la derecha: facil, normal o dificil (por defecto normal)\n"
           "  --espejo       el jugador 1 es el ordenador normal visto desde la izquierda, no el guion\n"
           "  --repetir ARCHIVO  comprueba una repeticion: juega sus tics y compara sus huellas\n"
-          "  --grabar ARCHIVO   graba la partida jugada como repeticion (como la graba el juego)\n",
+          "  --grabar ARCHIVO   graba la partida jugada como repeticion (como la graba el juego)\n"
+#ifdef TUMBLEON_EN_RED
+          "     partida --anfitrion ws://MAQUINA:PUERTO [--tics N] [--semilla N] [--grabar ARCHIVO]\n"
+          "     partida --unirse ws://MAQUINA:PUERTO CODIGO [--semilla N] [--grabar ARCHIVO]\n"
+          "     partida --mirar ws://MAQUINA:PUERTO CODIGO [--grabar ARCHIVO]\n"
+          "  --anfitrion URL    crea una sala en el servidor de salas, dice su codigo y juega en ella\n"
+          "  --unirse URL COD   juega en la sala con ese codigo\n"
+          "  --mirar URL COD    mira la partida de la sala con ese codigo\n"
+#endif
+          ,
           salida);
 }
 
 // The signal that asked the match to stop; 0 while none has.
-volatile sig_atomic_t senalRecibida = 0;
+volatile int senalRecibida = 0;  // written by a signal handler: a sig_atomic_t
 
 void alRecibirSenal(int senal)
 {
@@ -197,6 +218,10 @@ int main(int argc, char** argv)
     unsigned long long tics = 1000000;
     const char* repetir = nullptr;
     const char* grabar = nullptr;
+    int papel = -1;            // online: PAPEL_* (en_red.h)
+    const char* url = nullptr;
+    const char* codigo = nullptr;
+    bool conTics = false;
     for (int i = 1; i < argc; i++) {
         const char* arg = argv[i];
         const bool hayValor = i + 1 < argc;
@@ -214,6 +239,14 @@ int main(int argc, char** argv)
                 return 2;
             }
             tics = n;
+            conTics = true;
+        } else if ((strcmp(arg, "--anfitrion") == 0 && hayValor) ||
+                   ((strcmp(arg, "--unirse") == 0 || strcmp(arg, "--mirar") == 0) && i + 2 < argc)) {
+            papel = strcmp(arg, "--anfitrion") == 0 ? 0 : strcmp(arg, "--unirse") == 0 ? 1 : 2;
+            url = argv[++i];
+            if (papel != 0) {
+                codigo = argv[++i];
+            }
         } else if (strcmp(arg, "--nivel") == 0 && hayValor) {
             opciones.nivel = nivelDeNombre(argv[++i]);
             if (opciones.nivel < 0) {
@@ -262,6 +295,52 @@ int main(int argc, char** argv)
 
     if (repetir != nullptr) {
         return comprobarRepeticion(repetir, opciones, informe);
+    }
+
+    if (papel >= 0) {
+#ifdef TUMBLEON_EN_RED
+        OpcionesRed red;
+        red.papel = papel;
+        red.url = url;
+        // The match runs in the game's folder: a relative path is the caller's.
+        std::string rutaGrabar;
+        if (grabar != nullptr && grabar[0] != '/') {
+            char* actual = getcwd(nullptr, 0);
+            rutaGrabar = std::string(actual != nullptr ? actual : ".") + "/" + grabar;
+            free(actual);
+            grabar = rutaGrabar.c_str();
+        }
+        red.grabar = grabar;
+        if (codigo != nullptr) {
+            Mensaje prueba = mensajeVacio(MENSAJE_UNIRSE);
+            std::vector<uint8_t> bytes = {static_cast<uint8_t>(MENSAJE_UNIRSE)};
+            bytes.insert(bytes.end(), codigo, codigo + strlen(codigo));
+            std::string error;
+            if (leerMensaje(bytes.data(), bytes.size(), &prueba, &error) != 0) {
+                fprintf(stderr, "partida: %s no es un codigo de sala (%d caracteres de %s)\n", codigo,
+                        CODIGO_SALA_LARGO, CODIGO_SALA_ALFABETO);
+                fclose(informe);
+                return 2;
+            }
+            red.codigo = codigo;
+        }
+        if (conTics && tics > TIC_MAXIMO) {
+            fprintf(stderr, "partida: --tics en linea es como mucho %u (una semana)\n", TIC_MAXIMO);
+            fclose(informe);
+            return 2;
+        }
+        red.ticsPartida = conTics ? static_cast<uint32_t>(tics) : 0;
+        signal(SIGINT, alRecibirSenal);
+        signal(SIGTERM, alRecibirSenal);
+        signal(SIGPIPE, SIG_IGN);
+        const int resultado = jugarEnRed(red, opciones, informe, &senalRecibida);
+        fclose(informe);
+        return resultado;
+#else
+        fprintf(stderr, "partida: este programa se construyo sin juego en linea\n");
+        fclose(informe);
+        return 2;
+#endif
     }
 
     // Before SDL starts: it then leaves these handlers in place.

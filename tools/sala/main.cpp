@@ -1,0 +1,347 @@
+// tumbleon-sala: the relay for online play. Two games meet in a room named
+// by a short code and exchange their players' inputs through it; watchers of
+// the room are given both players' inputs and play the match as it goes.
+// WebSocket (libwebsockets), binary messages (docs/protocolo.md); with
+// --pagina the same port also serves the published web page, so one
+// command hosts online play for browsers and desktops alike.
+//
+//   tumbleon-sala [--puerto N] [--escuchar DIRECCION] [--pagina CARPETA] [--medir]
+//
+// --medir (the benchmark's, docs/rendimiento.md): each message's time
+// inside the relay, from the moment it was read to the moment what it made
+// was written out, summed up at the end as "dentro: p50 X us, p99 Y us".
+//
+// --puerto 0 takes any free port. Standard output: the line
+// "escuchando en DIRECCION:PUERTO" once it listens, then one line per room
+// opened and closed (code, duration, bytes); nothing per message. SIGTERM
+// or SIGINT: every client is told (ADIOS, the relay is shutting down) and
+// the relay exits 0. The rooms and limits are tools/sala/relevo.h; this
+// file is the thin glue between them and libwebsockets.
+
+#include "relevo.h"
+
+#include <libwebsockets.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <deque>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/random.h>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t REVISION_MS = 500;        // idle connections and rooms looked at this often
+constexpr uint32_t CIERRE_MAXIMO_MS = 2000;  // after SIGTERM, the clients' goodbyes are written for this long at most
+constexpr uint16_t PUERTO_POR_DEFECTO = 7681;
+
+struct DatosConexion {
+    int id;
+    std::vector<uint8_t>* parcial;  // a message arriving in pieces
+    bool demasiado;                 // it grew past the limit: what is left of it is dropped
+};
+
+Relevo relevo;
+std::unordered_map<int, lws*> conexiones;
+int siguienteId = 1;
+lws_context* contexto = nullptr;
+lws_sorted_usec_list_t revision;
+volatile sig_atomic_t senal = 0;
+bool cerrando = false;
+uint32_t cierreDesdeMs = 0;
+const auto arranque = std::chrono::steady_clock::now();
+
+// --medir: when each message waiting for a connection was read (ns), and
+// every time measured.
+bool medir = false;
+int64_t leidoNs = 0;
+std::unordered_map<int, std::deque<int64_t>> marcas;
+std::vector<uint32_t> tiemposUs;
+
+int64_t ahoraNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - arranque).count();
+}
+
+void informarTiempos()
+{
+    if (!medir || tiemposUs.empty()) {
+        return;
+    }
+    std::sort(tiemposUs.begin(), tiemposUs.end());
+    const auto percentil = [](double p) { return tiemposUs[static_cast<size_t>(p * (tiemposUs.size() - 1))]; };
+    printf("dentro: p50 %u us, p99 %u us, p99.9 %u us, maximo %u us (%zu mensajes)\n", percentil(0.5),
+           percentil(0.99), percentil(0.999), tiemposUs.back(), tiemposUs.size());
+}
+
+uint32_t ahoraMs()
+{
+    return static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - arranque).count());
+}
+
+void azarDelSistema(uint8_t* destino, size_t cuantos)
+{
+    size_t hecho = 0;
+    while (hecho < cuantos) {
+        const ssize_t n = getrandom(destino + hecho, cuantos - hecho, 0);
+        if (n > 0) {
+            hecho += static_cast<size_t>(n);
+        } else if (errno != EINTR) {
+            perror("tumbleon-sala: getrandom");
+            abort();  // no code or token may come from anything weaker
+        }
+    }
+}
+
+// What the core has for the connections to send, and its log lines.
+void despachar()
+{
+    for (int id : relevo.porEscribir) {
+        auto it = conexiones.find(id);
+        if (it != conexiones.end()) {
+            lws_callback_on_writable(it->second);
+            if (medir && leidoNs != 0) {
+                marcas[id].push_back(leidoNs);  // one a message queued (without watchers)
+            }
+        }
+    }
+    leidoNs = 0;
+    relevo.porEscribir.clear();
+    while (!relevo.registro.empty()) {
+        printf("%s\n", relevo.registro.front().c_str());
+        relevo.registro.pop_front();
+    }
+    fflush(stdout);
+}
+
+void alRevisar(lws_sorted_usec_list_t* sul)
+{
+    if (senal != 0 && !cerrando) {
+        cerrando = true;
+        cierreDesdeMs = ahoraMs();
+        cerrarRelevo(&relevo, cierreDesdeMs);
+    }
+    revisarRelevo(&relevo, ahoraMs());
+    despachar();
+    lws_sul_schedule(contexto, 0, sul, alRevisar, (cerrando ? 50 : REVISION_MS) * LWS_US_PER_MS);
+}
+
+int alSuceder(lws* wsi, lws_callback_reasons razon, void* usuario, void* entrada, size_t largo)
+{
+    DatosConexion* datos = static_cast<DatosConexion*>(usuario);
+    switch (razon) {
+    case LWS_CALLBACK_ESTABLISHED: {
+        datos->id = siguienteId++;
+        datos->parcial = new std::vector<uint8_t>();
+        datos->demasiado = false;
+        char direccion[64] = "";
+        lws_get_peer_simple(wsi, direccion, sizeof direccion);
+        conexiones[datos->id] = wsi;
+        abrirConexion(&relevo, datos->id, direccion, ahoraMs());
+        despachar();
+        return 0;
+    }
+    case LWS_CALLBACK_RECEIVE: {
+        if (datos->parcial == nullptr) {
+            return -1;
+        }
+        const bool completo = lws_is_final_fragment(wsi) && lws_remaining_packet_payload(wsi) == 0;
+        if (!datos->demasiado) {
+            if (datos->parcial->size() + largo > RELEVO_MENSAJE_MAXIMO) {
+                datos->demasiado = true;
+                datos->parcial->clear();
+                mensajeDemasiadoGrande(&relevo, datos->id);
+            } else {
+                const uint8_t* p = static_cast<const uint8_t*>(entrada);
+                datos->parcial->insert(datos->parcial->end(), p, p + largo);
+                if (completo) {
+                    leidoNs = medir ? ahoraNs() : 0;
+                    recibirDeConexion(&relevo, datos->id, datos->parcial->data(), datos->parcial->size(), ahoraMs());
+                    datos->parcial->clear();
+                }
+            }
+        } else if (completo) {
+            datos->demasiado = false;  // the connection closes once its ADIOS is written
+        }
+        despachar();
+        return 0;
+    }
+    case LWS_CALLBACK_SERVER_WRITEABLE: {
+        if (datos->parcial == nullptr) {
+            return -1;
+        }
+        std::vector<uint8_t> mensaje;
+        if (tomarSalida(&relevo, datos->id, &mensaje)) {
+            static uint8_t marco[LWS_PRE + RELEVO_MENSAJE_MAXIMO];  // lws writes its header before the message
+            memcpy(marco + LWS_PRE, mensaje.data(), mensaje.size());
+            if (lws_write(wsi, marco + LWS_PRE, mensaje.size(), LWS_WRITE_BINARY) <
+                static_cast<int>(mensaje.size())) {
+                return -1;
+            }
+            if (medir) {
+                std::deque<int64_t>& m = marcas[datos->id];
+                if (!m.empty()) {
+                    tiemposUs.push_back(static_cast<uint32_t>((ahoraNs() - m.front()) / 1000));
+                    m.pop_front();
+                }
+            }
+            lws_callback_on_writable(wsi);  // the next one, if any
+            return 0;
+        }
+        if (debeCerrarse(&relevo, datos->id)) {
+            lws_close_reason(wsi, LWS_CLOSE_STATUS_NORMAL, nullptr, 0);
+            return -1;
+        }
+        return 0;
+    }
+    case LWS_CALLBACK_CLOSED:
+        if (datos->parcial != nullptr) {
+            conexiones.erase(datos->id);
+            marcas.erase(datos->id);
+            cerrarConexion(&relevo, datos->id, ahoraMs());
+            delete datos->parcial;
+            datos->parcial = nullptr;
+            despachar();
+        }
+        return 0;
+    case LWS_CALLBACK_EVENT_WAIT_CANCELLED:
+        if (senal != 0 && !cerrando) {
+            lws_sul_schedule(contexto, 0, &revision, alRevisar, 1);
+        }
+        return 0;
+    default:
+        return lws_callback_http_dummy(wsi, razon, usuario, entrada, largo);
+    }
+}
+
+// One protocol: WebSocket connections without a named subprotocol take it
+// too (it is the first), and plain HTTP requests go to the page's mount.
+const lws_protocols PROTOCOLOS[] = {
+    {"tumbleon", alSuceder, sizeof(DatosConexion), RELEVO_MENSAJE_MAXIMO + 1, 0, nullptr, 0},
+    {nullptr, nullptr, 0, 0, 0, nullptr, 0},
+};
+
+// Types the default list lacks: the web build's code and manifest.
+const lws_protocol_vhost_options TIPO_MANIFIESTO = {nullptr, nullptr, ".webmanifest", "application/manifest+json"};
+const lws_protocol_vhost_options TIPO_WASM = {&TIPO_MANIFIESTO, nullptr, ".wasm", "application/wasm"};
+const lws_protocol_vhost_options TIPO_DATA = {&TIPO_WASM, nullptr, ".data", "application/octet-stream"};
+
+void alRecibirSenal(int numero)
+{
+    senal = numero;
+    if (contexto != nullptr) {
+        lws_cancel_service(contexto);
+    }
+}
+
+void uso(FILE* salida)
+{
+    fputs("uso: tumbleon-sala [--puerto N] [--escuchar DIRECCION] [--pagina CARPETA]\n"
+          "  --puerto N           puerto TCP (por defecto 7681; 0: uno libre cualquiera)\n"
+          "  --escuchar DIRECCION direccion IP en la que escuchar (por defecto todas)\n"
+          "  --pagina CARPETA     sirve tambien la pagina web publicada desde CARPETA\n",
+          salida);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    long puerto = PUERTO_POR_DEFECTO;
+    const char* escuchar = nullptr;
+    const char* pagina = nullptr;
+    for (int i = 1; i < argc; i++) {
+        const char* arg = argv[i];
+        const bool hayValor = i + 1 < argc;
+        if (strcmp(arg, "--puerto") == 0 && hayValor) {
+            char* fin = nullptr;
+            errno = 0;
+            puerto = strtol(argv[++i], &fin, 10);
+            if (*argv[i] == '\0' || *fin != '\0' || errno != 0 || puerto < 0 || puerto > 65535) {
+                fprintf(stderr, "tumbleon-sala: --puerto espera un numero de 0 a 65535: %s\n", argv[i]);
+                return 2;
+            }
+        } else if (strcmp(arg, "--escuchar") == 0 && hayValor) {
+            escuchar = argv[++i];
+        } else if (strcmp(arg, "--pagina") == 0 && hayValor) {
+            pagina = argv[++i];
+        } else if (strcmp(arg, "--medir") == 0) {
+            medir = true;
+        } else if (strcmp(arg, "--ayuda") == 0 || strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0) {
+            uso(stdout);
+            return 0;
+        } else {
+            fprintf(stderr, "tumbleon-sala: argumento no valido: %s\n", arg);
+            uso(stderr);
+            return 2;
+        }
+    }
+    std::string raiz;
+    if (pagina != nullptr) {
+        char* real = realpath(pagina, nullptr);
+        if (real == nullptr) {
+            fprintf(stderr, "tumbleon-sala: no se puede abrir la carpeta de la pagina '%s'\n", pagina);
+            return 1;
+        }
+        raiz = real;
+        free(real);
+    }
+
+    lws_set_log_level(LLL_ERR, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGTERM, alRecibirSenal);
+    signal(SIGINT, alRecibirSenal);
+
+    lws_http_mount montaje = {};
+    montaje.mountpoint = "/";
+    montaje.mountpoint_len = 1;
+    montaje.origin = raiz.c_str();
+    montaje.def = "index.html";
+    montaje.origin_protocol = LWSMPRO_FILE;
+    montaje.extra_mimetypes = &TIPO_DATA;
+
+    lws_context_creation_info info = {};
+    info.port = static_cast<int>(puerto);
+    info.iface = escuchar;
+    info.protocols = PROTOCOLOS;
+    info.mounts = pagina != nullptr ? &montaje : nullptr;
+    info.timeout_secs = RELEVO_SALUDO_MAXIMO_S;
+    info.timeout_secs_ah_idle = RELEVO_SALUDO_MAXIMO_S;
+    info.max_http_header_data = 2048;
+    info.fd_limit_per_thread = RELEVO_CONEXIONES_MAXIMAS + 64;
+    info.options = LWS_SERVER_OPTION_VALIDATE_UTF8 | LWS_SERVER_OPTION_DISABLE_IPV6;
+    info.vhost_name = "tumbleon-sala";
+    info.server_string = "tumbleon-sala";
+    contexto = lws_create_context(&info);
+    if (contexto == nullptr) {
+        fprintf(stderr, "tumbleon-sala: no se puede escuchar en %s:%ld\n", escuchar != nullptr ? escuchar : "*",
+                puerto);
+        return 1;
+    }
+    lws_vhost* vhost = lws_get_vhost_by_name(contexto, "tumbleon-sala");
+    const int real = vhost != nullptr ? lws_get_vhost_listen_port(vhost) : static_cast<int>(puerto);
+    iniciarRelevo(&relevo, azarDelSistema);
+    printf("escuchando en %s:%d\n", escuchar != nullptr ? escuchar : "*", real);
+    if (pagina != nullptr) {
+        printf("pagina: %s\n", raiz.c_str());
+    }
+    fflush(stdout);
+
+    lws_sul_schedule(contexto, 0, &revision, alRevisar, REVISION_MS * LWS_US_PER_MS);
+    while (lws_service(contexto, 0) >= 0) {
+        if (cerrando && (conexiones.empty() || ahoraMs() - cierreDesdeMs > CIERRE_MAXIMO_MS)) {
+            break;
+        }
+    }
+    lws_context_destroy(contexto);
+    informarTiempos();
+    printf("cerrado\n");
+    return 0;
+}
