@@ -158,13 +158,13 @@ opciones=()
 [ "$modo" = --medir ] && opciones+=(--medir)
 # Every browser test file of tests/web (comun.mjs is what they share); each
 # runs to its end, and any failure fails the stage. Each file plays in real
-# time and mostly waits on the page: --probar runs four at a time, the
+# time and mostly waits on the page: --probar runs three at a time, the
 # longest first (jugador.mjs as two halves of its cases, PARTE; then the
 # files as long as a minute and more, then the rest); each into its own log,
 # shown whole with its time as it ends. --medir runs them one after the
 # other, as its figures assume. pagina.log holds every file's output, the
 # page's main run first.
-carriles=4
+carriles=3
 pruebas=("jugador.mjs 0/2" "jugador.mjs 1/2")
 if [ "$modo" = --medir ]; then
   carriles=1
