@@ -696,9 +696,9 @@ int jugarEnRed(const OpcionesRed& red, const OpcionesPartida& opciones, FILE* in
             break;
         }
         // libwebsockets waits for its next timer in whole milliseconds,
-        // rounded down: in the last one before the step is due it polls
-        // without waiting, again and again (3,000 polls a second, most of
-        // the client's CPU). That last fraction is slept here instead.
+        // rounded down: in the last one before the step is due it would
+        // poll without waiting, again and again, on every step. That last
+        // fraction is slept here instead.
         const lws_usec_t falta = c->pasoDebidoUs - lws_now_usecs();
         if (falta > 0 && falta < LWS_US_PER_MS) {
             std::this_thread::sleep_for(std::chrono::microseconds(falta));
