@@ -159,19 +159,28 @@ opciones=()
 # Every browser test file of tests/web (comun.mjs is what they share); each
 # runs to its end, and any failure fails the stage. Each file plays in real
 # time and mostly waits on the page: --probar runs three at a time, the
-# longest, jugador.mjs, as two halves of its cases (PARTE), first; each into
-# its own log, shown whole with its time as it ends. --medir runs them one
-# after the other, as its figures assume. pagina.log holds every file's
-# output, the page's main run first.
+# longest first (jugador.mjs as two halves of its cases, PARTE; then the
+# files as long as a minute and more, then the rest); each into its own log,
+# shown whole with its time as it ends. repeticiones.mjs runs last and
+# alone: it times the replay's speeds against the clock, which three pages
+# at once disturb. --medir runs them one after the other, as its figures
+# assume. pagina.log holds every file's output, the page's main run first.
 carriles=3
 pruebas=("jugador.mjs 0/2" "jugador.mjs 1/2")
 if [ "$modo" = --medir ]; then
   carriles=1
   pruebas=("jugador.mjs 0/1")
 fi
-for prueba in "$web"/*.mjs; do
-  case $(basename "$prueba") in comun.mjs | jugador.mjs) ;; *) pruebas+=("$(basename "$prueba") 0/1") ;; esac
+largas=(situaciones.mjs app.mjs pagina.mjs)
+sola=repeticiones.mjs
+for nombre in "${largas[@]}"; do
+  [ -f "$web/$nombre" ] && pruebas+=("$nombre 0/1")
 done
+for prueba in "$web"/*.mjs; do
+  nombre=$(basename "$prueba")
+  case " comun.mjs jugador.mjs $sola ${largas[*]} " in *" $nombre "*) ;; *) pruebas+=("$nombre 0/1") ;; esac
+done
+[ -f "$web/$sola" ] && pruebas+=("$sola 0/1")
 salidas="$raiz/build-web/salidas-navegador"
 rm -rf "$salidas"
 mkdir -p "$salidas"
@@ -189,6 +198,9 @@ acabar() {
   [ "$estado" -eq 0 ] || fallidas+=("${prueba% 0/1}")
 }
 for prueba in "${pruebas[@]}"; do
+  if [ "$prueba" = "$sola 0/1" ]; then
+    while [ "${#en_marcha[@]}" -gt 0 ]; do acabar; done
+  fi
   [ "${#en_marcha[@]}" -lt "$carriles" ] || acabar
   (cd "$web" && PARTE=${prueba#* } exec node "${prueba% *}" "http://127.0.0.1:$puerto/" "$raiz" \
     "$raiz/build-web/capturas" "${opciones[@]}") >"$salidas/${prueba//[ \/]/-}.log" 2>&1 &

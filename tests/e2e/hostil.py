@@ -11,6 +11,7 @@ all held; otherwise a line per fault.
 import base64
 import os
 import random
+import select
 import socket
 import struct
 import sys
@@ -20,6 +21,7 @@ PUERTO = int(sys.argv[1])
 CODIGO = sys.argv[2].encode()
 PID = int(sys.argv[3])
 ADIOS = 12
+POR_DIRECCION = 16  # open WebSockets the relay keeps from one address
 FALLOS = []
 AZAR = random.Random(2026)  # the same garbage every run
 
@@ -45,14 +47,20 @@ def saludo():
 
 
 def ws():
+    """A WebSocket on the relay, its handshake read to the last header byte
+    and no further: a frame the relay sends at once (ADIOS to a connection
+    past a limit) may come in the same segment as the 101, and must stay in
+    the socket for the case to read."""
     s = conectar()
     s.sendall(saludo())
     respuesta = b""
-    while b"\r\n\r\n" not in respuesta:
-        trozo = s.recv(4096)
+    while not respuesta.endswith(b"\r\n\r\n"):
+        trozo = s.recv(1)
         if not trozo:
             raise OSError("cerrada en el saludo")
         respuesta += trozo
+        if len(respuesta) > 4096:
+            raise OSError("saludo sin final")
     if b" 101 " not in respuesta.split(b"\r\n")[0]:
         raise OSError("sin 101: %r" % respuesta[:40])
     return s
@@ -70,18 +78,8 @@ def marco(datos, opcode=2, largo=None):
     return cabecera + mascara + bytes(b ^ mascara[i % 4] for i, b in enumerate(datos))
 
 
-def leer_marcos(s, limite=10.0):
-    """Frames until the relay closes the connection: [(opcode, payload)]."""
-    fin = time.monotonic() + limite
-    datos = b""
-    try:
-        while time.monotonic() < fin:
-            trozo = s.recv(65536)
-            if not trozo:
-                break
-            datos += trozo
-    except (socket.timeout, ConnectionResetError):
-        pass
+def marcos_de(datos):
+    """The frames in the bytes a relay sent: [(opcode, payload)]."""
     marcos = []
     while len(datos) >= 2:
         op, n = datos[0] & 0x0F, datos[1] & 0x7F
@@ -95,12 +93,32 @@ def leer_marcos(s, limite=10.0):
     return marcos
 
 
-def adios(s, limite=10.0):
-    """The reason of the ADIOS the relay sent before closing, or None."""
-    for op, carga in leer_marcos(s, limite):
+def leer_marcos(s, limite=10.0):
+    """Frames until the relay closes the connection: [(opcode, payload)]."""
+    fin = time.monotonic() + limite
+    datos = b""
+    try:
+        while time.monotonic() < fin:
+            trozo = s.recv(65536)
+            if not trozo:
+                break
+            datos += trozo
+    except (socket.timeout, ConnectionResetError):
+        pass
+    return marcos_de(datos)
+
+
+def motivo_adios(marcos):
+    """The reason of the ADIOS among the frames, or None."""
+    for op, carga in marcos:
         if op == 2 and len(carga) == 6 and carga[0] == ADIOS:
             return carga[1]
     return None
+
+
+def adios(s, limite=10.0):
+    """The reason of the ADIOS the relay sent before closing, or None."""
+    return motivo_adios(leer_marcos(s, limite))
 
 
 def caso(nombre, esperado, hacer):
@@ -184,22 +202,33 @@ def muchas_conexiones():
                 pass
         for s in lote:
             s.close()
-    # WebSockets held open: past the limit of an address, ADIOS (limit).
-    abiertas, motivos = [], []
-    for _ in range(24):
-        s = ws()
-        s.settimeout(0.5)
-        abiertas.append(s)
-    for s in abiertas:
-        try:
-            op_carga = s.recv(64)
-            if len(op_carga) >= 3 and op_carga[2] == ADIOS:
-                motivos.append(op_carga[3])
-        except socket.timeout:
-            pass
+    # WebSockets held open: past the limit of an address, ADIOS (limit). All
+    # are read together, whatever order the relay answers in, until it has
+    # closed those it refuses and then been quiet for 2 s (at most 15 s).
+    abiertas = [ws() for _ in range(24)]
+    recibido = {s: b"" for s in abiertas}
+    vivas = set(abiertas)
+    inicio = ultimo = time.monotonic()
+    while vivas and time.monotonic() - inicio < 15:
+        if len(vivas) < len(abiertas) and time.monotonic() - ultimo > 2:
+            break
+        listas, _, _ = select.select(list(vivas), [], [], 0.5)
+        for s in listas:
+            try:
+                trozo = s.recv(4096)
+            except OSError:
+                trozo = b""
+            ultimo = time.monotonic()
+            if trozo:
+                recibido[s] += trozo
+            else:
+                vivas.discard(s)
     for s in abiertas:
         s.close()
-    return "limite" if motivos and all(m == 8 for m in motivos) else "motivos %r" % motivos
+    motivos = [motivo_adios(marcos_de(recibido[s])) for s in abiertas if s not in vivas]
+    if motivos and all(m == 8 for m in motivos) and len(vivas) <= POR_DIRECCION:
+        return "limite"
+    return "cerradas %d con motivos %r, abiertas %d" % (len(motivos), motivos, len(vivas))
 
 
 antes = rss_kb()
