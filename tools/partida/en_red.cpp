@@ -29,7 +29,7 @@ constexpr uint32_t LATIDO_MS = 1000;         // a PING to the relay this often w
 constexpr uint32_t REINTENTO_MS = 250;       // cut off: a new connection tried this often
 constexpr uint32_t CONEXION_MAXIMA_MS = 5000;  // the first connection, at most
 constexpr uint32_t ESPERA_RIVAL_MS = 600000; // waiting for the other player, at most
-constexpr uint32_t DESPEDIDA_MS = 1000;      // at the end, the last messages are written for this long at most
+constexpr uint32_t DESPEDIDA_MS = 1000;      // at the end, the last messages and the close take this long at most
 constexpr int TICS_POR_VUELTA = 20;          // owed ticks played at most in one wake (after a stall of the process)
 constexpr size_t HUELLAS_AJENAS = 256;       // a watcher: the players' fingerprints held for ticks not played yet
 constexpr int CODIGOS_A_PROBAR = 8;          // a host's codes tried while a room already has each (at 2^44, never near)
@@ -121,6 +121,9 @@ void terminar(Cliente* c, const std::string& linea, bool bien)
     c->despidiendo = true;
     c->despedidaMs = ahoraMs();
     decir(c, linea);
+    if (c->conectado && c->wsi != nullptr) {
+        lws_callback_on_writable(c->wsi);  // the last messages, then the WebSocket's close
+    }
 }
 
 void mandar(Cliente* c, std::vector<uint8_t> bytes)
@@ -556,6 +559,14 @@ int alSuceder(lws* wsi, lws_callback_reasons razon, void*, void* entrada, size_t
     }
     case LWS_CALLBACK_CLIENT_WRITEABLE: {
         if (c->salida.empty()) {
+            if (c->despidiendo) {
+                // Closed with the WebSocket's handshake, after what is written
+                // has gone: a socket dropped with the other's messages unread
+                // is reset, and a proxy between may then lose the last inputs
+                // and the goodbye on their way to the relay.
+                lws_close_reason(wsi, LWS_CLOSE_STATUS_NORMAL, nullptr, 0);
+                return -1;
+            }
             return 0;
         }
         const std::vector<uint8_t> mensaje = std::move(c->salida.front());
@@ -566,7 +577,7 @@ int alSuceder(lws* wsi, lws_callback_reasons razon, void*, void* entrada, size_t
             static_cast<int>(mensaje.size())) {
             return -1;
         }
-        if (!c->salida.empty()) {
+        if (!c->salida.empty() || c->despidiendo) {
             lws_callback_on_writable(wsi);
         }
         return 0;
@@ -730,7 +741,7 @@ int jugarEnRed(const OpcionesRed& red, const OpcionesPartida& opciones, FILE* in
     }
     lws_sul_schedule(c->contexto, 0, &paso, alPaso, PASO_MS * LWS_US_PER_MS);
     while (lws_service(c->contexto, 0) >= 0) {
-        if (c->despidiendo && (c->salida.empty() || !c->conectado || ahoraMs() - c->despedidaMs > DESPEDIDA_MS)) {
+        if (c->despidiendo && (!c->conectado || ahoraMs() - c->despedidaMs > DESPEDIDA_MS)) {
             break;
         }
     }
