@@ -67,6 +67,15 @@ echo "== the installed relay"
 # the relay itself on loopback: it says where it listens, and SIGTERM ends
 # it with status 0.
 systemd-analyze verify --man=no /lib/systemd/system/tumbleon-sala.service
+# The unit lets the relay open a descriptor for each connection it allows
+# and a few of its own (a service's default of 1,024 would refuse players
+# long before the relay's limit).
+maximas=$(sed -n 's/^constexpr int RELEVO_CONEXIONES_MAXIMAS = \([0-9]*\);.*/\1/p' "$raiz/tools/sala/relevo.h")
+descriptores=$(sed -n 's/^LimitNOFILE=\([0-9]*\)$/\1/p' /lib/systemd/system/tumbleon-sala.service)
+if [ -z "$maximas" ] || [ -z "$descriptores" ] || [ "$descriptores" -lt $((maximas + 64)) ]; then
+  echo "FAIL: the unit's LimitNOFILE ('$descriptores') is under the relay's $maximas connections and 64 of its own"
+  exit 1
+fi
 salida_sala=$(mktemp)
 tumbleon-sala --puerto 0 --escuchar 127.0.0.1 >"$salida_sala" 2>&1 &
 sala_pid=$!
