@@ -20,6 +20,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -90,6 +91,7 @@ struct Cliente {
     // The end.
     bool terminado = false;
     bool despidiendo = false;
+    lws_usec_t pasoDebidoUs = 0;  // when the loop's next step is due (libwebsockets' clock)
     uint32_t despedidaMs = 0;
     std::string linea;
     bool bien = false;
@@ -656,6 +658,7 @@ void alPaso(lws_sorted_usec_list_t* sul)
             c->ultimoLatidoMs = ahora;
         }
     }
+    c->pasoDebidoUs = lws_now_usecs() + PASO_MS * LWS_US_PER_MS;
     lws_sul_schedule(c->contexto, 0, sul, alPaso, PASO_MS * LWS_US_PER_MS);
 }
 
@@ -739,10 +742,19 @@ int jugarEnRed(const OpcionesRed& red, const OpcionesPartida& opciones, FILE* in
     if (!conectar(c.get())) {
         terminar(c.get(), "no se puede hablar con el servidor de salas en " + red.url, false);
     }
+    c->pasoDebidoUs = lws_now_usecs() + PASO_MS * LWS_US_PER_MS;
     lws_sul_schedule(c->contexto, 0, &paso, alPaso, PASO_MS * LWS_US_PER_MS);
     while (lws_service(c->contexto, 0) >= 0) {
         if (c->despidiendo && (!c->conectado || ahoraMs() - c->despedidaMs > DESPEDIDA_MS)) {
             break;
+        }
+        // libwebsockets waits for its next timer in whole milliseconds,
+        // rounded down: in the last one before the step is due it polls
+        // without waiting, again and again (3,000 polls a second, most of
+        // the client's CPU). That last fraction is slept here instead.
+        const lws_usec_t falta = c->pasoDebidoUs - lws_now_usecs();
+        if (falta > 0 && falta < LWS_US_PER_MS) {
+            std::this_thread::sleep_for(std::chrono::microseconds(falta));
         }
     }
     lws_context_destroy(c->contexto);
