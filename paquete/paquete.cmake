@@ -19,7 +19,8 @@
 #   bin/tumbleon-sala                        the relay
 #   lib/systemd/system/tumbleon-sala.service its service (not started by the package)
 #   share/man/man6/tumbleon-sala.6.gz
-#   share/doc/tumbleon-sala/copyright, changelog.gz
+#   share/doc/tumbleon-sala/copyright, changelog.gz, nginx.conf (nginx with
+#                                            TLS in front of a pool of relays)
 # Desktop builds only: the handheld and the browser are packaged their own way.
 if(CMAKE_CROSSCOMPILING OR EMSCRIPTEN OR TUMBLEON_GP2X)
   return()
@@ -105,7 +106,7 @@ endif()
 if(TARGET tumbleon-sala)
   set(TUMBLEON_DIR_DOC_SALA ${CMAKE_INSTALL_DATADIR}/doc/tumbleon-sala)
   install(FILES ${_paquete}/tumbleon-sala.service DESTINATION lib/systemd/system COMPONENT sala EXCLUDE_FROM_ALL)
-  install(FILES ${_paquete}/copyright ${_salida}/changelog.gz
+  install(FILES ${_paquete}/copyright ${_salida}/changelog.gz ${_paquete}/nginx.conf
           DESTINATION ${TUMBLEON_DIR_DOC_SALA} COMPONENT sala EXCLUDE_FROM_ALL)
   install(CODE "
     set(TUMBLEON_VERSION \"${TUMBLEON_VERSION}\")
@@ -134,7 +135,9 @@ The relay only passes the players' inputs on, checking every message;
 with --pagina it also serves the game's web page from the same port.
 .
 The package installs a systemd service, tumbleon-sala, which is not
-started until enabled. TLS belongs to a web server in front of it.")
+started until enabled. TLS belongs to a web server in front of it: the
+package's documentation has an nginx site that terminates TLS and routes
+each room to one relay of a pool.")
 set(CPACK_PACKAGE_NAME tumbleon)
 set(CPACK_PACKAGE_VERSION ${TUMBLEON_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tumbleon developers")

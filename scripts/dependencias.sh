@@ -10,6 +10,7 @@ paquetes=(
   build-essential cmake pkg-config
   libsdl1.2-dev libsdl-mixer1.2-dev
   googletest libgtest-dev libbenchmark-dev libwebsockets-dev
+  nginx openssl
   libfreetype-dev fonts-dejavu-core libpng-dev
   xvfb xdotool imagemagick x11-utils valgrind
 )

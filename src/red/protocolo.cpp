@@ -395,3 +395,24 @@ const char* nombreDeMotivo(int motivo)
         return "motivo desconocido";
     }
 }
+
+std::string codigoNuevo(FuenteAzar azar)
+{
+    const size_t letras = strlen(CODIGO_SALA_ALFABETO);
+    const size_t tope = 256 - 256 % letras;  // bytes at or past it would favour the first letters
+    std::string codigo;
+    while (codigo.size() < static_cast<size_t>(CODIGO_SALA_LARGO)) {
+        uint8_t b = 0;
+        azar(&b, 1);
+        if (b < tope) {
+            codigo.push_back(CODIGO_SALA_ALFABETO[b % letras]);
+        }
+    }
+    return codigo;
+}
+
+bool esCodigoSala(const std::string& texto)
+{
+    return texto.size() == static_cast<size_t>(CODIGO_SALA_LARGO) &&
+           codigoValido(reinterpret_cast<const uint8_t*>(texto.data()));
+}

@@ -119,4 +119,17 @@ Mensaje mensajeVacio(int tipo);
 // The name of a reason (ADIOS) for the one line the player sees.
 const char* nombreDeMotivo(int motivo);
 
+// Random bytes for codes and tokens (the relay's and the clients': the
+// system's generator, red/azar_sistema.h; the tests': a fixed sequence).
+using FuenteAzar = void (*)(uint8_t* destino, size_t cuantos);
+
+// A new room code: CODIGO_SALA_LARGO characters of CODIGO_SALA_ALFABETO,
+// each drawn evenly from `azar`. The relay draws one for a room asked for
+// without a code; a host's client draws the code it asks for.
+std::string codigoNuevo(FuenteAzar azar);
+
+// Whether `texto` is a room code: CODIGO_SALA_LARGO characters, each of
+// CODIGO_SALA_ALFABETO.
+bool esCodigoSala(const std::string& texto);
+
 #endif

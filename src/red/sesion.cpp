@@ -544,6 +544,13 @@ void recibirMensaje(Sesion* s, const uint8_t* datos, size_t tamano, uint32_t aho
         rechazar(s, error);
         return;
     }
+    if (!s->holaRecibido && m.tipo == MENSAJE_PING) {
+        // The other's client keeps its connection to the relay with PINGs
+        // while it waits for the room to fill, and the relay passes on what
+        // a player sends once the other seat is taken: one of them may come
+        // before that client's hello. Dropped, not answered.
+        return;
+    }
     if (!s->holaRecibido && m.tipo != MENSAJE_HOLA && m.tipo != MENSAJE_ADIOS) {
         rechazar(s, "un mensaje antes del saludo");
         return;

@@ -61,6 +61,8 @@ case ":$PATH:" in *:/usr/games:*) ;; *) PATH="$PATH:/usr/games" ;; esac
 "$raiz/tests/e2e/ventana.sh" instalado tumbleon /usr/share/games/tumbleon
 
 echo "== the installed relay"
+# Its nginx site is where its manual says.
+[ -f /usr/share/doc/tumbleon-sala/nginx.conf ] || { echo "FAIL: no /usr/share/doc/tumbleon-sala/nginx.conf"; exit 1; }
 # The service as systemd reads it (the program it names is installed), then
 # the relay itself on loopback: it says where it listens, and SIGTERM ends
 # it with status 0.

@@ -603,6 +603,43 @@ TEST_F(SesionSola, LoQueNoCuadraConLaPartidaLaTerminaSinTocarElMundo)
     }
 }
 
+// Before the other's hello: a PING (its client keeping its connection to
+// the relay while it waited, passed on as the room filled) is dropped and
+// the match starts; anything else of the match ends it.
+TEST_F(SesionSola, AntesDelSaludoSoloUnPingPasa)
+{
+    struct CasoPrevio {
+        int tipo;
+        bool empieza;
+    };
+    for (const CasoPrevio& c : {CasoPrevio{MENSAJE_PING, true}, CasoPrevio{MENSAJE_ENTRADAS, false},
+                                CasoPrevio{MENSAJE_PONG, false}}) {
+        SCOPED_TRACE(c.tipo);
+        ahora = 0;
+        iniciar(Condiciones{}, 0, 0);
+        vaciar(&a);
+        Mensaje previo = mensajeVacio(c.tipo);
+        if (c.tipo == MENSAJE_ENTRADAS) {
+            previo.primero = 1;
+            previo.cuenta = 1;
+        }
+        dar(previo);
+        Mensaje hola = mensajeVacio(MENSAJE_HOLA);
+        hola.version = PROTOCOLO_VERSION;
+        hola.reglas = a.sesion->reglas;
+        dar(hola);
+        if (c.empieza) {
+            EXPECT_EQ(a.sesion->estado, SESION_JUGANDO) << a.sesion->linea;
+            for (const Mensaje& m : vaciar(&a)) {
+                EXPECT_NE(m.tipo, MENSAJE_PONG);  // the PING was for the relay
+            }
+        } else {
+            EXPECT_EQ(a.sesion->estado, SESION_TERMINADA);
+            EXPECT_NE(a.sesion->linea.find("antes del saludo"), std::string::npos) << a.sesion->linea;
+        }
+    }
+}
+
 // Two builds that would not play alike (or speak another protocol) refuse
 // each other with a line that says so.
 TEST_F(SesionSola, OtroProtocoloUOtrasReglasNoJuegan)

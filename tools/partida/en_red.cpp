@@ -7,6 +7,7 @@
 #include "juego/repeticion.h"
 #include "personaje/controles.h"
 #include "plataforma/plataforma.h"
+#include "red/azar_sistema.h"
 #include "red/protocolo.h"
 #include "red/sesion.h"
 
@@ -32,6 +33,9 @@ constexpr uint32_t ESPERA_RIVAL_MS = 600000; // waiting for the other player, at
 constexpr uint32_t DESPEDIDA_MS = 1000;      // at the end, the last messages and the close take this long at most
 constexpr int TICS_POR_VUELTA = 20;          // owed ticks played at most in one wake (after a stall of the process)
 constexpr size_t HUELLAS_AJENAS = 256;       // a watcher: the players' fingerprints held for ticks not played yet
+constexpr int CODIGOS_A_PROBAR = 8;          // a host's codes tried while a room already has each (at 2^44, never near)
+constexpr int PUERTO_WS = 80;                // ws:// without a port
+constexpr int PUERTO_WSS = 443;              // wss:// without a port
 
 struct Cliente {
     OpcionesRed red;
@@ -43,7 +47,12 @@ struct Cliente {
     bool conectado = false;
     std::string anfitrionHttp;   // host
     int puerto = 0;
-    std::string ruta = "/";
+    bool tls = false;            // wss://
+    std::string base;            // the URL's path, before /sala/CODE ("" for none)
+    std::string ruta = "/";      // base/sala/CODE: the room's, for a proxy to route by
+    int codigosProbados = 1;     // the host: codes asked for so far
+    bool otroCodigo = false;     // the host: a room had its code; another is drawn once the relay closes
+    std::string error;           // why the last connection failed, as libwebsockets said
     std::deque<std::vector<uint8_t>> salida;
     std::vector<uint8_t> parcial;
     uint32_t ultimoIntentoMs = 0;
@@ -145,9 +154,17 @@ bool conectar(Cliente* c)
     info.host = c->anfitrionHttp.c_str();
     info.origin = c->anfitrionHttp.c_str();
     info.protocol = "tumbleon";
+    info.ssl_connection = c->tls ? LCCSCF_USE_SSL : 0;  // the certificate and its name checked
+    info.iface = c->red.desde;
     info.pwsi = &c->wsi;
     c->ultimoIntentoMs = ahoraMs();
     return lws_client_connect_via_info(&info) != nullptr;
+}
+
+// The room's code goes in every connection's path.
+void ponerSala(Cliente* c, const std::string& codigo)
+{
+    c->ruta = c->base + "/sala/" + codigo;
 }
 
 // What the first message on a connection is: the room asked for, or the seat back.
@@ -464,6 +481,12 @@ void alRecibir(Cliente* c, const std::vector<uint8_t>& bytes)
         }
         return;
     }
+    // The host's code has a room already: another one, on a new connection.
+    if (m.tipo == MENSAJE_ADIOS && m.motivo == MOTIVO_SALA_LLENA && c->red.papel == PAPEL_ANFITRION && !c->enSala &&
+        c->codigosProbados < CODIGOS_A_PROBAR) {
+        c->otroCodigo = true;
+        return;
+    }
     // The relay's own goodbyes: the room, the seat, a limit, its shutdown.
     if (m.tipo == MENSAJE_ADIOS && m.motivo >= MOTIVO_SALA_LLENA) {
         if (c->red.papel == PAPEL_MIRON) {
@@ -490,13 +513,15 @@ void alCortarse(Cliente* c)
     c->wsi = nullptr;
     c->salida.clear();
     c->parcial.clear();
-    if (c->terminado) {
+    if (c->terminado || c->otroCodigo) {
         return;
     }
     if (c->red.papel == PAPEL_MIRON) {
         finDeMiron(c, "la conexion con el servidor de salas se corto");
     } else if (!c->enSala) {
-        terminar(c, "no se puede hablar con el servidor de salas en " + c->red.url, false);
+        terminar(c, "no se puede hablar con el servidor de salas en " + c->red.url +
+                        (c->error.empty() ? "" : " (" + c->error + ")"),
+                 false);
     } else if (!c->iniciada) {
         terminar(c, "la conexion con el servidor de salas se corto antes de empezar", false);
     } else if (!c->cortada) {
@@ -560,6 +585,10 @@ int alSuceder(lws* wsi, lws_callback_reasons razon, void*, void* entrada, size_t
         return 0;
     }
     case LWS_CALLBACK_CLIENT_CONNECTION_ERROR:
+        if (entrada != nullptr && largo > 0) {
+            c->error = std::string(static_cast<const char*>(entrada), largo);  // a certificate refused, say
+        }
+        [[fallthrough]];
     case LWS_CALLBACK_CLIENT_CLOSED:
         if (wsi == c->wsi || c->wsi == nullptr) {
             alCortarse(c);
@@ -596,6 +625,14 @@ void alPaso(lws_sorted_usec_list_t* sul)
         if (c->iniciada) {
             pasarSesion(c, ahora);
         }
+        if (c->otroCodigo && !c->conectado && c->wsi == nullptr) {
+            c->otroCodigo = false;
+            c->codigosProbados++;
+            ponerSala(c, codigoNuevo(azarDelSistema));
+            if (!conectar(c)) {
+                terminar(c, "no se puede hablar con el servidor de salas en " + c->red.url, false);
+            }
+        }
         if (!c->terminado && !c->conectado && c->wsi == nullptr && c->enSala && c->iniciada &&
             ahora - c->ultimoIntentoMs >= REINTENTO_MS) {
             conectar(c);
@@ -625,30 +662,40 @@ void alPaso(lws_sorted_usec_list_t* sul)
     lws_sul_schedule(c->contexto, 0, sul, alPaso, PASO_MS * LWS_US_PER_MS);
 }
 
-// ws://HOST:PORT[/PATH]; false when it is not one.
+// ws://HOST[:PORT][/PATH] or wss://...; false when it is not one.
 bool leerUrl(Cliente* c, const std::string& url)
 {
-    const std::string prefijo = "ws://";
-    if (url.rfind(prefijo, 0) != 0) {
+    std::string resto;
+    if (url.rfind("ws://", 0) == 0) {
+        resto = url.substr(5);
+    } else if (url.rfind("wss://", 0) == 0) {
+        resto = url.substr(6);
+        c->tls = true;
+    } else {
         return false;
     }
-    std::string resto = url.substr(prefijo.size());
     const size_t barra = resto.find('/');
     if (barra != std::string::npos) {
-        c->ruta = resto.substr(barra);
+        c->base = resto.substr(barra);
         resto.resize(barra);
+        while (!c->base.empty() && c->base.back() == '/') {
+            c->base.pop_back();
+        }
     }
     const size_t dos = resto.rfind(':');
-    if (dos == std::string::npos || dos == 0) {
-        return false;
-    }
     c->anfitrionHttp = resto.substr(0, dos);
-    char* fin = nullptr;
-    const long puerto = strtol(resto.c_str() + dos + 1, &fin, 10);
-    if (*fin != '\0' || puerto <= 0 || puerto > 65535) {
+    if (c->anfitrionHttp.empty()) {
         return false;
     }
-    c->puerto = static_cast<int>(puerto);
+    c->puerto = c->tls ? PUERTO_WSS : PUERTO_WS;
+    if (dos != std::string::npos) {
+        char* fin = nullptr;
+        const long puerto = strtol(resto.c_str() + dos + 1, &fin, 10);
+        if (fin == resto.c_str() + dos + 1 || *fin != '\0' || puerto <= 0 || puerto > 65535) {
+            return false;
+        }
+        c->puerto = static_cast<int>(puerto);
+    }
     return true;
 }
 
@@ -661,10 +708,12 @@ int jugarEnRed(const OpcionesRed& red, const OpcionesPartida& opciones, FILE* in
     c->informe = informe;
     c->senal = senal;
     if (!leerUrl(c.get(), red.url)) {
-        fprintf(stderr, "partida: la direccion del servidor de salas debe ser ws://MAQUINA:PUERTO: %s\n",
+        fprintf(stderr, "partida: la direccion del servidor de salas debe ser ws://MAQUINA[:PUERTO][/RUTA] o "
+                        "wss://...: %s\n",
                 red.url.c_str());
         return 2;
     }
+    ponerSala(c.get(), red.papel == PAPEL_ANFITRION ? codigoNuevo(azarDelSistema) : red.codigo);
     OpcionesPartida op = opciones;
     op.comoElJuego = true;  // the clouds as the game places them; the match's seed after
     if (iniciarPartida(&c->partida, op) != 0) {
@@ -678,6 +727,10 @@ int jugarEnRed(const OpcionesRed& red, const OpcionesPartida& opciones, FILE* in
     info.port = CONTEXT_PORT_NO_LISTEN;
     info.protocols = PROTOCOLOS;
     info.connect_timeout_secs = CONEXION_MAXIMA_MS / 1000;
+    if (c->tls) {
+        info.options |= LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
+        info.client_ssl_ca_filepath = red.ca;  // nullptr: the system's CAs
+    }
     c->contexto = lws_create_context(&info);
     if (c->contexto == nullptr) {
         fprintf(stderr, "partida: no se puede preparar la conexion\n");

@@ -22,10 +22,13 @@
 //
 // Online, through the relay (tumbleon-sala), in real time at 100 ticks a
 // second, each player the scripted player with its own --semilla:
-//   partida --anfitrion ws://HOST:PORT [--tics N]   makes a room, prints "sala: CODE"
-//   partida --unirse ws://HOST:PORT CODE            joins it
-//   partida --mirar ws://HOST:PORT CODE             watches it
+//   partida --anfitrion URL [--tics N]   makes a room, prints "sala: CODE"
+//   partida --unirse URL CODE            joins it
+//   partida --mirar URL CODE             watches it
 // with --grabar FILE keeping the match as a replay (tools/partida/en_red.h).
+// URL: ws://HOST[:PORT][/PATH], or wss://... through TLS, the server's
+// certificate verified against the system's CAs, or those of --ca FILE
+// (a test's own); --desde ADDRESS connects from that local address.
 
 #include "partida.h"
 
@@ -71,12 +74,15 @@ void uso(FILE* salida)
           "  --repetir ARCHIVO  comprueba una repeticion: juega sus tics y compara sus huellas\n"
           "  --grabar ARCHIVO   graba la partida jugada como repeticion (como la graba el juego)\n"
 #ifdef TUMBLEON_EN_RED
-          "     partida --anfitrion ws://MAQUINA:PUERTO [--tics N] [--semilla N] [--grabar ARCHIVO]\n"
-          "     partida --unirse ws://MAQUINA:PUERTO CODIGO [--semilla N] [--grabar ARCHIVO]\n"
-          "     partida --mirar ws://MAQUINA:PUERTO CODIGO [--grabar ARCHIVO]\n"
+          "     partida --anfitrion URL [--tics N] [--semilla N] [--grabar ARCHIVO]\n"
+          "     partida --unirse URL CODIGO [--semilla N] [--grabar ARCHIVO]\n"
+          "     partida --mirar URL CODIGO [--grabar ARCHIVO]\n"
+          "  URL                ws://MAQUINA[:PUERTO][/RUTA] o wss://... (TLS, el certificado comprobado)\n"
           "  --anfitrion URL    crea una sala en el servidor de salas, dice su codigo y juega en ella\n"
           "  --unirse URL COD   juega en la sala con ese codigo\n"
           "  --mirar URL COD    mira la partida de la sala con ese codigo\n"
+          "  --ca ARCHIVO       wss: confia en los certificados de autoridad de ARCHIVO (los de una prueba)\n"
+          "  --desde DIRECCION  direccion local desde la que conectar (pruebas en 127.0.0.0/8)\n"
 #endif
           ,
           salida);
@@ -221,6 +227,8 @@ int main(int argc, char** argv)
     int papel = -1;            // online: PAPEL_* (en_red.h)
     const char* url = nullptr;
     const char* codigo = nullptr;
+    const char* ca = nullptr;
+    const char* desde = nullptr;
     bool conTics = false;
     for (int i = 1; i < argc; i++) {
         const char* arg = argv[i];
@@ -263,6 +271,10 @@ int main(int argc, char** argv)
             repetir = argv[++i];
         } else if (strcmp(arg, "--grabar") == 0 && hayValor) {
             grabar = argv[++i];
+        } else if (strcmp(arg, "--ca") == 0 && hayValor) {
+            ca = argv[++i];
+        } else if (strcmp(arg, "--desde") == 0 && hayValor) {
+            desde = argv[++i];
         } else if (strcmp(arg, "--ayuda") == 0 || strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0) {
             uso(stdout);
             return 0;
@@ -302,6 +314,8 @@ int main(int argc, char** argv)
         OpcionesRed red;
         red.papel = papel;
         red.url = url;
+        red.ca = ca;
+        red.desde = desde;
         // The match runs in the game's folder: a relative path is the caller's.
         std::string rutaGrabar;
         if (grabar != nullptr && grabar[0] != '/') {

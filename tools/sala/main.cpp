@@ -5,7 +5,14 @@
 // --pagina the same port also serves the published web page, so one
 // command hosts online play for browsers and desktops alike.
 //
-//   tumbleon-sala [--puerto N] [--escuchar DIRECCION] [--pagina CARPETA] [--medir]
+//   tumbleon-sala [--puerto N] [--escuchar DIRECCION] [--pagina CARPETA] [--proxy DIRECCION] [--medir]
+//
+// Every connection may name its room in its URL path, /sala/CODE, so that
+// a proxy in front of several relays (paquete/nginx.conf) sends all of a
+// room's connections to one relay; "/" lets the relay draw the code. Behind
+// such a proxy every connection comes from the proxy's address: --proxy
+// names it, and the limit per address then counts the client the proxy
+// names in X-Forwarded-For (from anyone else that header is ignored).
 //
 // --medir (the benchmark's, docs/rendimiento.md): each message's time
 // inside the relay, from the moment it was read to the moment what it made
@@ -19,6 +26,7 @@
 // file is the thin glue between them and libwebsockets.
 
 #include "relevo.h"
+#include "red/azar_sistema.h"
 
 #include <libwebsockets.h>
 
@@ -31,7 +39,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/random.h>
 #include <unordered_map>
 #include <vector>
 
@@ -55,6 +62,7 @@ lws_sorted_usec_list_t revision;
 volatile sig_atomic_t senal = 0;
 bool cerrando = false;
 uint32_t cierreDesdeMs = 0;
+std::string proxy;  // --proxy: the address of the proxy whose X-Forwarded-For is believed
 const auto arranque = std::chrono::steady_clock::now();
 
 // --medir: when each message waiting for a connection was read (ns), and
@@ -86,18 +94,11 @@ uint32_t ahoraMs()
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - arranque).count());
 }
 
-void azarDelSistema(uint8_t* destino, size_t cuantos)
+// A header of the request, "" when it has none (or it is too long to be real).
+std::string cabecera(lws* wsi, lws_token_indexes cual)
 {
-    size_t hecho = 0;
-    while (hecho < cuantos) {
-        const ssize_t n = getrandom(destino + hecho, cuantos - hecho, 0);
-        if (n > 0) {
-            hecho += static_cast<size_t>(n);
-        } else if (errno != EINTR) {
-            perror("tumbleon-sala: getrandom");
-            abort();  // no code or token may come from anything weaker
-        }
-    }
+    char valor[256] = "";
+    return lws_hdr_copy(wsi, valor, static_cast<int>(sizeof valor), cual) > 0 ? valor : "";
 }
 
 // What the core has for the connections to send, and its log lines.
@@ -141,10 +142,11 @@ int alSuceder(lws* wsi, lws_callback_reasons razon, void* usuario, void* entrada
         datos->id = siguienteId++;
         datos->parcial = new std::vector<uint8_t>();
         datos->demasiado = false;
-        char direccion[64] = "";
-        lws_get_peer_simple(wsi, direccion, sizeof direccion);
+        char par[64] = "";
+        lws_get_peer_simple(wsi, par, sizeof par);
+        const std::string direccion = direccionDelCliente(par, cabecera(wsi, WSI_TOKEN_X_FORWARDED_FOR), proxy);
         conexiones[datos->id] = wsi;
-        abrirConexion(&relevo, datos->id, direccion, ahoraMs());
+        abrirConexion(&relevo, datos->id, direccion, cabecera(wsi, WSI_TOKEN_GET_URI), ahoraMs());
         despachar();
         return 0;
     }
@@ -243,10 +245,12 @@ void alRecibirSenal(int numero)
 
 void uso(FILE* salida)
 {
-    fputs("uso: tumbleon-sala [--puerto N] [--escuchar DIRECCION] [--pagina CARPETA]\n"
+    fputs("uso: tumbleon-sala [--puerto N] [--escuchar DIRECCION] [--pagina CARPETA] [--proxy DIRECCION]\n"
           "  --puerto N           puerto TCP (por defecto 7681; 0: uno libre cualquiera)\n"
           "  --escuchar DIRECCION direccion IP en la que escuchar (por defecto todas)\n"
-          "  --pagina CARPETA     sirve tambien la pagina web publicada desde CARPETA\n",
+          "  --pagina CARPETA     sirve tambien la pagina web publicada desde CARPETA\n"
+          "  --proxy DIRECCION    las conexiones desde esa direccion (un nginx delante) cuentan\n"
+          "                       como de la direccion que dice su cabecera X-Forwarded-For\n",
           salida);
 }
 
@@ -272,6 +276,8 @@ int main(int argc, char** argv)
             escuchar = argv[++i];
         } else if (strcmp(arg, "--pagina") == 0 && hayValor) {
             pagina = argv[++i];
+        } else if (strcmp(arg, "--proxy") == 0 && hayValor) {
+            proxy = argv[++i];
         } else if (strcmp(arg, "--medir") == 0) {
             medir = true;
         } else if (strcmp(arg, "--ayuda") == 0 || strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0) {

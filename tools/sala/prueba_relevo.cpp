@@ -65,9 +65,9 @@ struct Banco {
         estadoAzar = 1;
         iniciarRelevo(&r, azarDePrueba);
     }
-    void conectar(int id, const std::string& direccion = "127.0.0.1")
+    void conectar(int id, const std::string& direccion = "127.0.0.1", const std::string& ruta = "/")
     {
-        abrirConexion(&r, id, direccion, ahora);
+        abrirConexion(&r, id, direccion, ruta, ahora);
     }
     void enviar(int id, const std::vector<uint8_t>& b)
     {
@@ -264,6 +264,34 @@ TEST(Relevo, UnClienteQueRompeUnaReglaSeVaConSuRazonYLaOtraSalaSigue)
              t.enviar(10, mensajeVacio(MENSAJE_CREAR_SALA));
          },
          MOTIVO_MENSAJE},
+        {"una ruta que no nombra una sala",
+         [](Banco& t, const std::string&) { t.conectar(10, "127.0.0.1", "/sala/ABCDEFGH"); }, MOTIVO_MENSAJE},
+        {"crear la sala de un codigo que ya la tiene",
+         [](Banco& t, const std::string& c) {
+             t.conectar(10, "127.0.0.1", "/sala/" + c);
+             t.enviar(10, mensajeVacio(MENSAJE_CREAR_SALA));
+         },
+         MOTIVO_SALA_LLENA},
+        {"unirse a otra sala que la de su ruta",
+         [](Banco& t, const std::string& c) {
+             t.conectar(10, "127.0.0.1", "/sala/ABCDEFGHJ");
+             t.enviar(10, conCodigo(MENSAJE_UNIRSE, c));
+         },
+         MOTIVO_MENSAJE},
+        {"mirar otra sala que la de su ruta",
+         [](Banco& t, const std::string& c) {
+             t.conectar(10, "127.0.0.1", "/sala/ABCDEFGHJ");
+             t.enviar(10, conCodigo(MENSAJE_MIRAR, c));
+         },
+         MOTIVO_MENSAJE},
+        {"volver a otra sala que la de su ruta",
+         [](Banco& t, const std::string& c) {
+             t.conectar(10, "127.0.0.1", "/sala/ABCDEFGHJ");
+             Mensaje m = conCodigo(MENSAJE_VOLVER, c);
+             m.asiento = ASIENTO_INVITADO;
+             t.enviar(10, m);  // refused for the path before its token is looked at
+         },
+         MOTIVO_MENSAJE},
         {"callado demasiado tiempo",
          [](Banco& t, const std::string&) {
              t.conectar(10);
@@ -293,6 +321,98 @@ TEST(Relevo, UnClienteQueRompeUnaReglaSeVaConSuRazonYLaOtraSalaSigue)
         t.pasa(2, 1);
         EXPECT_NE(salaDe(&t.r, codigo), nullptr);
     }
+}
+
+TEST(Relevo, LaRutaDiceSiNombraUnaSala)
+{
+    const struct {
+        const char* ruta;
+        int lectura;
+    } casos[] = {
+        {"/", RUTA_SIN_SALA},
+        {"/sala/ABCDEFGHJ", RUTA_SALA},
+        {"/sala/23456789Z", RUTA_SALA},
+        {"/sala/abcdefghj", RUTA_MALA},      // codes are upper case
+        {"/sala/ABCDEFGH", RUTA_MALA},       // one short
+        {"/sala/ABCDEFGHJK", RUTA_MALA},     // one too many
+        {"/sala/ABCDEFGH0", RUTA_MALA},      // 0 is not in the alphabet
+        {"/sala/ABCDEFGHJ/", RUTA_MALA},
+        {"/sala/", RUTA_MALA},
+        {"/sala", RUTA_MALA},
+        {"/otra/ABCDEFGHJ", RUTA_MALA},
+        {"", RUTA_MALA},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.ruta);
+        std::string codigo;
+        EXPECT_EQ(leerRuta(caso.ruta, &codigo), caso.lectura);
+        EXPECT_EQ(codigo, caso.lectura == RUTA_SALA ? std::string(caso.ruta).substr(6) : "");
+    }
+}
+
+TEST(Relevo, SoloAlProxySeLeCreeLaDireccionQueReenvia)
+{
+    const struct {
+        const char* par;
+        const char* reenviada;
+        const char* proxy;
+        const char* cuenta;
+    } casos[] = {
+        {"198.51.100.7", "203.0.113.5", "", "198.51.100.7"},             // no proxy: the header is ignored
+        {"198.51.100.7", "203.0.113.5", "127.0.0.1", "198.51.100.7"},    // not from the proxy: ignored
+        {"127.0.0.1", "203.0.113.5", "127.0.0.1", "203.0.113.5"},
+        {"127.0.0.1", "10.9.9.9, 203.0.113.5", "127.0.0.1", "203.0.113.5"},  // the proxy's is the last
+        {"127.0.0.1", "2001:db8::1", "127.0.0.1", "2001:db8::1"},
+        {"127.0.0.1", "", "127.0.0.1", "127.0.0.1"},                     // the proxy named nobody
+        {"127.0.0.1", "203.0.113.5, ", "127.0.0.1", "127.0.0.1"},
+        {"127.0.0.1", "<script>", "127.0.0.1", "127.0.0.1"},            // not an address
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string(caso.par) + " / " + caso.reenviada + " / " + caso.proxy);
+        EXPECT_EQ(direccionDelCliente(caso.par, caso.reenviada, caso.proxy), caso.cuenta);
+    }
+}
+
+// Connections that name the room in their path: the host's makes it under
+// that code, the guest's, a watcher's and a return's reach it, and nothing
+// is drawn for the code.
+TEST(Relevo, LaSalaDeLaRutaLlevaSuCodigo)
+{
+    Banco t;
+    const std::string codigo = "QRSTUVWXY";
+    const std::string ruta = "/sala/" + codigo;
+    t.conectar(1, "127.0.0.1", ruta);
+    t.conectar(2, "127.0.0.1", ruta);
+    t.conectar(3, "127.0.0.1", ruta);
+    t.enviar(1, mensajeVacio(MENSAJE_CREAR_SALA));
+    const std::vector<Mensaje> anfitrion = t.recibir(1);
+    ASSERT_EQ(anfitrion.size(), 1u);
+    ASSERT_EQ(anfitrion[0].tipo, MENSAJE_SALA);
+    EXPECT_EQ(std::string(anfitrion[0].codigo, CODIGO_SALA_LARGO), codigo);
+    ASSERT_EQ(t.r.registro.size(), 1u);
+    EXPECT_EQ(t.r.registro[0], "sala " + codigo + " abierta");
+    ASSERT_NE(salaDe(&t.r, codigo), nullptr);
+
+    t.enviar(2, conCodigo(MENSAJE_UNIRSE, codigo));
+    const Mensaje sala = t.recibir(2).at(0);
+    EXPECT_EQ(sala.asiento, ASIENTO_INVITADO);
+    t.recibir(1);
+    t.enviar(3, conCodigo(MENSAJE_MIRAR, codigo));
+    EXPECT_EQ(t.recibir(3).at(0).asiento, ASIENTO_MIRON);
+    t.pasa(1, 2);
+
+    // The guest cut off, back on a new connection to the same path.
+    cerrarConexion(&t.r, 2, t.ahora);
+    t.recibir(1);
+    t.conectar(4, "127.0.0.1", ruta);
+    Mensaje volver = conCodigo(MENSAJE_VOLVER, codigo);
+    volver.asiento = ASIENTO_INVITADO;
+    memcpy(volver.ficha, sala.ficha, FICHA_LARGO);
+    t.enviar(4, volver);
+    EXPECT_EQ(t.recibir(4).at(0).tipo, MENSAJE_SALA);
+    t.recibir(1);
+    t.pasa(4, 1);
+    t.pasa(1, 4);
 }
 
 TEST(Relevo, NoHayMasSalasQueElLimite)

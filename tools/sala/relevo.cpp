@@ -216,7 +216,11 @@ void crearSala(Relevo* r, int id, ConexionRelevo& c, uint32_t ahoraMs)
         expulsar(r, id, c, MOTIVO_LIMITE);
         return;
     }
-    std::string codigo;
+    std::string codigo = c.codigoDeRuta;
+    if (!codigo.empty() && r->salas.count(codigo) != 0) {
+        expulsar(r, id, c, MOTIVO_SALA_LLENA);  // the client draws another code
+        return;
+    }
     for (int i = 0; i < INTENTOS_CODIGO && (codigo.empty() || r->salas.count(codigo) != 0); i++) {
         codigo = codigoNuevo(r->azar);
     }
@@ -392,22 +396,35 @@ void iniciarRelevo(Relevo* r, FuenteAzar azar)
     r->azar = azar;
 }
 
-std::string codigoNuevo(FuenteAzar azar)
+int leerRuta(const std::string& ruta, std::string* codigo)
 {
-    const size_t letras = strlen(CODIGO_SALA_ALFABETO);
-    const size_t tope = 256 - 256 % letras;  // bytes at or past it would favour the first letters
-    std::string codigo;
-    while (codigo.size() < static_cast<size_t>(CODIGO_SALA_LARGO)) {
-        uint8_t b = 0;
-        azar(&b, 1);
-        if (b < tope) {
-            codigo.push_back(CODIGO_SALA_ALFABETO[b % letras]);
-        }
+    const std::string prefijo = "/sala/";
+    if (ruta == "/") {
+        return RUTA_SIN_SALA;
     }
-    return codigo;
+    if (ruta.rfind(prefijo, 0) == 0 && esCodigoSala(ruta.substr(prefijo.size()))) {
+        *codigo = ruta.substr(prefijo.size());
+        return RUTA_SALA;
+    }
+    return RUTA_MALA;
 }
 
-void abrirConexion(Relevo* r, int id, const std::string& direccion, uint32_t ahoraMs)
+std::string direccionDelCliente(const std::string& par, const std::string& reenviada, const std::string& proxy)
+{
+    if (proxy.empty() || par != proxy) {
+        return par;
+    }
+    const size_t coma = reenviada.rfind(',');
+    std::string ultima = coma == std::string::npos ? reenviada : reenviada.substr(coma + 1);
+    const size_t inicio = ultima.find_first_not_of(' ');
+    ultima = inicio == std::string::npos ? "" : ultima.substr(inicio, ultima.find_last_not_of(' ') + 1 - inicio);
+    // An address, IPv4 or IPv6, and nothing else: otherwise the proxy's own.
+    const bool direccion = !ultima.empty() && ultima.size() <= 45 &&
+                           ultima.find_first_not_of("0123456789abcdefABCDEF.:") == std::string::npos;
+    return direccion ? ultima : par;
+}
+
+void abrirConexion(Relevo* r, int id, const std::string& direccion, const std::string& ruta, uint32_t ahoraMs)
 {
     ConexionRelevo& c = r->conexiones[id];
     c = ConexionRelevo{};
@@ -420,6 +437,8 @@ void abrirConexion(Relevo* r, int id, const std::string& direccion, uint32_t aho
     } else if (deEsta > RELEVO_CONEXIONES_POR_DIRECCION ||
                static_cast<int>(r->conexiones.size()) > RELEVO_CONEXIONES_MAXIMAS) {
         expulsar(r, id, c, MOTIVO_LIMITE);
+    } else if (leerRuta(ruta, &c.codigoDeRuta) == RUTA_MALA) {
+        expulsar(r, id, c, MOTIVO_MENSAJE);
     }
 }
 
@@ -450,6 +469,13 @@ void recibirDeConexion(Relevo* r, int id, const uint8_t* datos, size_t tamano, u
         return;
     }
     if (c.codigo.empty()) {
+        const bool nombraCodigo =
+            m.tipo == MENSAJE_UNIRSE || m.tipo == MENSAJE_MIRAR || m.tipo == MENSAJE_VOLVER;
+        if (nombraCodigo && !c.codigoDeRuta.empty() &&
+            c.codigoDeRuta.compare(0, std::string::npos, m.codigo, CODIGO_SALA_LARGO) != 0) {
+            expulsar(r, id, c, MOTIVO_MENSAJE);  // a proxy sent it where the path's room is, not this one's
+            return;
+        }
         switch (m.tipo) {
         case MENSAJE_CREAR_SALA:
             crearSala(r, id, c, ahoraMs);

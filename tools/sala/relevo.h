@@ -34,11 +34,9 @@ constexpr uint32_t RELEVO_HISTORIA_TICS = 360000;  // each player's inputs kept 
 constexpr uint32_t RELEVO_MIRONES_ULTIMOS_MS = 5000;  // players gone: the watchers' last inputs, at most this long
 constexpr size_t RELEVO_SALIDA_MAXIMA = 64 * 1024;  // bytes waiting to go to one connection; more: closed
 
-// Random bytes for codes and tokens (the glue's: the system's generator).
-using FuenteAzar = void (*)(uint8_t* destino, size_t cuantos);
-
 struct ConexionRelevo {
-    std::string direccion;       // the peer's address, for its limit
+    std::string direccion;       // the client's address, for its limit
+    std::string codigoDeRuta;    // the room its URL path named ("": none, a room made here gets a drawn code)
     std::string codigo;          // its room; "" while in none
     int asiento = -1;            // ASIENTO_* in the room
     uint32_t ultimoMs = 0;       // the last message that arrived
@@ -84,16 +82,39 @@ struct Relevo {
 // A new relay; `azar` gives the codes' and tokens' bytes.
 void iniciarRelevo(Relevo* relevo, FuenteAzar azar);
 
-// A WebSocket connection is open (handshake done), from `direccion`. Over a
-// limit of connections (from the address, or in all) it is sent ADIOS and
-// marked to close.
-void abrirConexion(Relevo* relevo, int id, const std::string& direccion, uint32_t ahoraMs);
+// What a connection's URL path says (leerRuta).
+enum {
+    RUTA_SIN_SALA = 0,  // "/": a room made on it gets a code the relay draws
+    RUTA_SALA = 1,      // "/sala/CODE": every room it makes, joins, watches or returns to is CODE's
+    RUTA_MALA = 2       // anything else: refused
+};
+
+// Reads the path of a connection's request (the glue's, before any
+// message): RUTA_SALA with the code in *codigo when it names a well-formed
+// one. The path names the room so that a proxy in front of several relays
+// can send every connection of one room to the same relay.
+int leerRuta(const std::string& ruta, std::string* codigo);
+
+// The address a connection is counted under (its limit): `par`, the
+// socket's peer, unless `par` is the trusted proxy `proxy` (the glue's
+// --proxy; "" when none) and the proxy named the client in `reenviada`
+// (X-Forwarded-For): then the last address of it, the one the proxy itself
+// wrote. A header from anyone else is never believed.
+std::string direccionDelCliente(const std::string& par, const std::string& reenviada, const std::string& proxy);
+
+// A WebSocket connection is open (handshake done), from `direccion`, its
+// request's path `ruta` (leerRuta). Over a limit of connections (from the
+// address, or in all) or with a path it refuses, it is sent ADIOS and marked
+// to close.
+void abrirConexion(Relevo* relevo, int id, const std::string& direccion, const std::string& ruta, uint32_t ahoraMs);
 
 // One whole message from connection `id`. Checked, then acted on: a room
 // made, joined, watched or returned to; a player's message passed on to the
 // other player (and what a watcher needs, to the watchers). A message that
 // fails, comes too fast or is not for this connection's place closes it
-// with its reason.
+// with its reason. On a connection whose path named a code, CREAR_SALA
+// makes the room under that code (a room already has it: ADIOS 6, room
+// full) and a message naming another code is refused (ADIOS 3).
 void recibirDeConexion(Relevo* relevo, int id, const uint8_t* datos, size_t tamano, uint32_t ahoraMs);
 
 // The glue saw a message grow past RELEVO_MENSAJE_MAXIMO: closed with ADIOS.
@@ -122,9 +143,5 @@ void cerrarRelevo(Relevo* relevo, uint32_t ahoraMs);
 
 // The code's room, or nullptr.
 const SalaRelevo* salaDe(const Relevo* relevo, const std::string& codigo);
-
-// A new room code: CODIGO_SALA_LARGO characters of CODIGO_SALA_ALFABETO,
-// each drawn evenly from `azar`.
-std::string codigoNuevo(FuenteAzar azar);
 
 #endif
