@@ -39,6 +39,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
 #include <unordered_map>
 #include <vector>
 
@@ -47,6 +48,9 @@ namespace {
 constexpr uint32_t REVISION_MS = 500;        // idle connections and rooms looked at this often
 constexpr uint32_t CIERRE_MAXIMO_MS = 2000;  // after SIGTERM, the clients' goodbyes are written for this long at most
 constexpr uint16_t PUERTO_POR_DEFECTO = 7681;
+// Descriptors the relay keeps open at most: its connections, and 64 of its
+// own (the listening socket, libwebsockets' pipe, the page's files).
+constexpr rlim_t DESCRIPTORES = RELEVO_CONEXIONES_MAXIMAS + 64;
 
 struct DatosConexion {
     int id;
@@ -101,16 +105,52 @@ std::string cabecera(lws* wsi, lws_token_indexes cual)
     return lws_hdr_copy(wsi, valor, static_cast<int>(sizeof valor), cual) > 0 ? valor : "";
 }
 
-// What the core has for the connections to send, and its log lines.
+// Writes one message to the connection; false when the socket failed.
+// libwebsockets keeps what the socket does not take at once and sends it
+// before anything written later.
+bool escribirUno(lws* wsi, int id, const std::vector<uint8_t>& mensaje)
+{
+    static uint8_t marco[LWS_PRE + RELEVO_MENSAJE_MAXIMO];  // lws writes its header before the message
+    memcpy(marco + LWS_PRE, mensaje.data(), mensaje.size());
+    if (lws_write(wsi, marco + LWS_PRE, mensaje.size(), LWS_WRITE_BINARY) < static_cast<int>(mensaje.size())) {
+        return false;
+    }
+    if (medir) {
+        std::deque<int64_t>& m = marcas[id];
+        if (!m.empty()) {
+            tiemposUs.push_back(static_cast<uint32_t>((ahoraNs() - m.front()) / 1000));
+            m.pop_front();
+        }
+    }
+    return true;
+}
+
+// What the core has for the connections to send, and its log lines. A
+// message queued for a connection whose socket has taken everything before
+// is written now, in the wake that read what made it: waiting for poll() to
+// call it writable would cost a round of poll() over every connection per
+// message, the relay's largest cost under load. The rest (a socket still
+// sending, a watcher's record, a close) waits for the writable callback.
 void despachar()
 {
     for (int id : relevo.porEscribir) {
         auto it = conexiones.find(id);
-        if (it != conexiones.end()) {
-            lws_callback_on_writable(it->second);
-            if (medir && leidoNs != 0) {
-                marcas[id].push_back(leidoNs);  // one a message queued (without watchers)
+        if (it == conexiones.end()) {
+            continue;
+        }
+        lws* wsi = it->second;
+        if (medir && leidoNs != 0) {
+            marcas[id].push_back(leidoNs);  // one a message queued (without watchers)
+        }
+        std::vector<uint8_t> mensaje;
+        while (!lws_partial_buffered(wsi) && tomarEncolada(&relevo, id, &mensaje)) {
+            if (!escribirUno(wsi, id, mensaje)) {
+                lws_set_timeout(wsi, PENDING_TIMEOUT_USER_OK, LWS_TO_KILL_ASYNC);
+                break;
             }
+        }
+        if (quedaSalida(&relevo, id)) {
+            lws_callback_on_writable(wsi);
         }
     }
     leidoNs = 0;
@@ -181,20 +221,12 @@ int alSuceder(lws* wsi, lws_callback_reasons razon, void* usuario, void* entrada
         }
         std::vector<uint8_t> mensaje;
         if (tomarSalida(&relevo, datos->id, &mensaje)) {
-            static uint8_t marco[LWS_PRE + RELEVO_MENSAJE_MAXIMO];  // lws writes its header before the message
-            memcpy(marco + LWS_PRE, mensaje.data(), mensaje.size());
-            if (lws_write(wsi, marco + LWS_PRE, mensaje.size(), LWS_WRITE_BINARY) <
-                static_cast<int>(mensaje.size())) {
+            if (!escribirUno(wsi, datos->id, mensaje)) {
                 return -1;
             }
-            if (medir) {
-                std::deque<int64_t>& m = marcas[datos->id];
-                if (!m.empty()) {
-                    tiemposUs.push_back(static_cast<uint32_t>((ahoraNs() - m.front()) / 1000));
-                    m.pop_front();
-                }
+            if (quedaSalida(&relevo, datos->id)) {
+                lws_callback_on_writable(wsi);  // the next one
             }
-            lws_callback_on_writable(wsi);  // the next one, if any
             return 0;
         }
         if (debeCerrarse(&relevo, datos->id)) {
@@ -240,6 +272,24 @@ void alRecibirSenal(int numero)
     senal = numero;
     if (contexto != nullptr) {
         lws_cancel_service(contexto);
+    }
+}
+
+// Sets the soft limit of open descriptors to DESCRIPTORES (or the hard
+// limit, when lower: said on standard error). libwebsockets sizes its
+// tables by that limit and finds a socket's connection by indexing them;
+// giving it a limit of its own instead (fd_limit_per_thread) makes it
+// search every slot on every event, a cost that grows with the connections.
+void ajustarDescriptores()
+{
+    rlimit limite = {};
+    if (getrlimit(RLIMIT_NOFILE, &limite) != 0) {
+        return;
+    }
+    limite.rlim_cur = std::min(DESCRIPTORES, limite.rlim_max);
+    if (setrlimit(RLIMIT_NOFILE, &limite) == 0 && limite.rlim_cur < DESCRIPTORES) {
+        fprintf(stderr, "tumbleon-sala: solo %llu descriptores abiertos a la vez (ulimit -Hn): menos conexiones que %d\n",
+                static_cast<unsigned long long>(limite.rlim_cur), RELEVO_CONEXIONES_MAXIMAS);
     }
 }
 
@@ -300,6 +350,7 @@ int main(int argc, char** argv)
         free(real);
     }
 
+    ajustarDescriptores();
     lws_set_log_level(LLL_ERR, nullptr);
     signal(SIGPIPE, SIG_IGN);
     signal(SIGTERM, alRecibirSenal);
@@ -321,7 +372,6 @@ int main(int argc, char** argv)
     info.timeout_secs = RELEVO_SALUDO_MAXIMO_S;
     info.timeout_secs_ah_idle = RELEVO_SALUDO_MAXIMO_S;
     info.max_http_header_data = 2048;
-    info.fd_limit_per_thread = RELEVO_CONEXIONES_MAXIMAS + 64;
     info.options = LWS_SERVER_OPTION_VALIDATE_UTF8 | LWS_SERVER_OPTION_DISABLE_IPV6;
     info.vhost_name = "tumbleon-sala";
     info.server_string = "tumbleon-sala";

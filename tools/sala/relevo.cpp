@@ -577,30 +577,79 @@ void revisarRelevo(Relevo* r, uint32_t ahoraMs)
     }
 }
 
+namespace {
+
+// The player whose inputs the watcher `c` is further behind on, -1 when it
+// has seen them all (or is no watcher given the match yet).
+int asientoPorVer(const Relevo* r, const ConexionRelevo& c)
+{
+    if (c.asiento != ASIENTO_MIRON || !c.conPartida || c.cerrar) {
+        return -1;
+    }
+    auto s = r->salas.find(c.codigo);
+    if (s == r->salas.end()) {
+        return -1;
+    }
+    int asiento = -1;
+    for (int a = 0; a < 2; a++) {
+        if (c.vistas[a] < s->second.historia[a].size() && (asiento < 0 || c.vistas[a] < c.vistas[asiento])) {
+            asiento = a;
+        }
+    }
+    return asiento;
+}
+
+// Counts a message going out to `c` in its room's bytes.
+void contarSalida(Relevo* r, const ConexionRelevo& c, size_t tamano)
+{
+    if (!c.codigo.empty()) {
+        auto s = r->salas.find(c.codigo);
+        if (s != r->salas.end()) {
+            s->second.bytes += tamano;
+        }
+    }
+}
+
+} // namespace
+
+bool tomarEncolada(Relevo* r, int id, std::vector<uint8_t>* mensaje)
+{
+    auto it = r->conexiones.find(id);
+    if (it == r->conexiones.end() || it->second.salida.empty()) {
+        return false;
+    }
+    ConexionRelevo& c = it->second;
+    *mensaje = std::move(c.salida.front());
+    c.salida.pop_front();
+    c.bytesEnSalida -= std::min(c.bytesEnSalida, mensaje->size());
+    contarSalida(r, c, mensaje->size());
+    return true;
+}
+
+bool quedaSalida(const Relevo* r, int id)
+{
+    auto it = r->conexiones.find(id);
+    return it != r->conexiones.end() &&
+           (!it->second.salida.empty() || it->second.cerrar || asientoPorVer(r, it->second) >= 0);
+}
+
 bool tomarSalida(Relevo* r, int id, std::vector<uint8_t>* mensaje)
 {
+    if (tomarEncolada(r, id, mensaje)) {
+        return true;
+    }
     auto it = r->conexiones.find(id);
     if (it == r->conexiones.end()) {
         return false;
     }
     ConexionRelevo& c = it->second;
-    if (!c.salida.empty()) {
-        *mensaje = std::move(c.salida.front());
-        c.salida.pop_front();
-        c.bytesEnSalida -= std::min(c.bytesEnSalida, mensaje->size());
-    } else if (c.asiento == ASIENTO_MIRON && c.conPartida && !c.cerrar && r->salas.count(c.codigo) != 0) {
-        // The watcher's next run of inputs, of the player it is further behind on.
-        const SalaRelevo& sala = r->salas.at(c.codigo);
-        int asiento = -1;
-        for (int a = 0; a < 2; a++) {
-            if (c.vistas[a] < sala.historia[a].size() && (asiento < 0 || c.vistas[a] < c.vistas[asiento])) {
-                asiento = a;
-            }
-        }
-        if (asiento < 0) {
-            return false;
-        }
-        const std::vector<uint8_t>& h = sala.historia[asiento];
+    // The watcher's next run of inputs, of the player it is further behind on.
+    const int asiento = asientoPorVer(r, c);
+    if (asiento < 0) {
+        return false;
+    }
+    {
+        const std::vector<uint8_t>& h = r->salas.at(c.codigo).historia[asiento];
         Mensaje m = mensajeVacio(MENSAJE_VISTA);
         m.visto = MENSAJE_ENTRADAS;
         m.asiento = asiento;
@@ -610,15 +659,8 @@ bool tomarSalida(Relevo* r, int id, std::vector<uint8_t>* mensaje)
         mensaje->clear();
         escribirMensaje(m, mensaje);
         c.vistas[asiento] += static_cast<uint32_t>(m.cuenta);
-    } else {
-        return false;
     }
-    if (!c.codigo.empty()) {
-        auto s = r->salas.find(c.codigo);
-        if (s != r->salas.end()) {
-            s->second.bytes += mensaje->size();
-        }
-    }
+    contarSalida(r, c, mensaje->size());
     return true;
 }
 

@@ -134,6 +134,15 @@ void revisarRelevo(Relevo* relevo, uint32_t ahoraMs);
 // so that a watcher who is slow or came late never fills a queue.
 bool tomarSalida(Relevo* relevo, int id, std::vector<uint8_t>* mensaje);
 
+// Like tomarSalida, but only a message already queued, never a watcher's
+// inputs made from the room's record: what the glue writes at once, in the
+// wake that queued it, while a watcher's record is paced by its socket.
+bool tomarEncolada(Relevo* relevo, int id, std::vector<uint8_t>* mensaje);
+
+// tomarSalida would give a message, or the connection is to be closed: the
+// glue asks for another write callback only then.
+bool quedaSalida(const Relevo* relevo, int id);
+
 // The connection's queue is written and it is to be closed.
 bool debeCerrarse(const Relevo* relevo, int id);
 
