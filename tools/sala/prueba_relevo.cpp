@@ -593,6 +593,50 @@ TEST(Relevo, ElMironRecibeLaPartidaDesdeElPrincipio)
     EXPECT_EQ(t.motivoDeCierre(5), MOTIVO_FIN);
 }
 
+// What the glue writes at once (tomarEncolada) and when it asks to be
+// called back (quedaSalida): a player's message goes out whole in the wake
+// that made it; a watcher's record of inputs is never drained there, and
+// the call back is asked for while any of it is left, or a close is due.
+TEST(Relevo, LoEncoladoSaleYaYElMironAlRitmoDeSuSocket)
+{
+    Banco t;
+    const std::string codigo = t.sala(1, 2);
+    Mensaje partida = mensajeVacio(MENSAJE_PARTIDA);
+    partida.semilla = 5;
+    partida.ticsPartida = 3000;
+    t.enviar(1, partida);
+    t.recibir(2);
+    for (uint32_t i = 0; i < 3; i++) {
+        t.enviar(1, entradas(i * 10 + 1, 10, 1));
+    }
+    std::vector<uint8_t> b;
+    int encoladas = 0;
+    while (tomarEncolada(&t.r, 2, &b)) {
+        encoladas++;
+    }
+    EXPECT_EQ(encoladas, 3);
+    EXPECT_FALSE(quedaSalida(&t.r, 2));  // a player with nothing queued: no call back
+
+    t.conectar(5);
+    t.enviar(5, conCodigo(MENSAJE_MIRAR, codigo));
+    int aLaVez = 0;
+    while (tomarEncolada(&t.r, 5, &b)) {
+        aLaVez++;
+    }
+    EXPECT_EQ(aLaVez, 2);  // its SALA and the match's PARTIDA, not the 30 inputs
+    EXPECT_TRUE(quedaSalida(&t.r, 5));
+    ASSERT_TRUE(tomarSalida(&t.r, 5, &b));  // the inputs, at the socket's pace
+    while (tomarSalida(&t.r, 5, &b)) {
+    }
+    EXPECT_FALSE(quedaSalida(&t.r, 5));
+
+    t.enviar(2, std::vector<uint8_t>{0xFF});  // breaks a rule: ADIOS queued, a close due
+    while (tomarEncolada(&t.r, 2, &b)) {
+    }
+    EXPECT_TRUE(quedaSalida(&t.r, 2));
+    EXPECT_TRUE(debeCerrarse(&t.r, 2));
+}
+
 TEST(Relevo, AlCerrarseAvisaATodos)
 {
     Banco t;
