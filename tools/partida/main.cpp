@@ -309,6 +309,15 @@ int main(int argc, char** argv)
         return comprobarRepeticion(repetir, opciones, informe);
     }
 
+    // The match runs in the game's folder: a relative path is the caller's.
+    std::string rutaGrabar;
+    if (grabar != nullptr && grabar[0] != '/') {
+        char* actual = getcwd(nullptr, 0);
+        rutaGrabar = std::string(actual != nullptr ? actual : ".") + "/" + grabar;
+        free(actual);
+        grabar = rutaGrabar.c_str();
+    }
+
     if (papel >= 0) {
 #ifdef TUMBLEON_EN_RED
         OpcionesRed red;
@@ -316,14 +325,6 @@ int main(int argc, char** argv)
         red.url = url;
         red.ca = ca;
         red.desde = desde;
-        // The match runs in the game's folder: a relative path is the caller's.
-        std::string rutaGrabar;
-        if (grabar != nullptr && grabar[0] != '/') {
-            char* actual = getcwd(nullptr, 0);
-            rutaGrabar = std::string(actual != nullptr ? actual : ".") + "/" + grabar;
-            free(actual);
-            grabar = rutaGrabar.c_str();
-        }
         red.grabar = grabar;
         if (codigo != nullptr) {
             Mensaje prueba = mensajeVacio(MENSAJE_UNIRSE);

@@ -462,6 +462,13 @@ TEST(Corredor, SinCarpetaEncuentraLosDibujosDelJuego)
         EXPECT_EQ(e.estado, c.estado) << e.errores;
         EXPECT_NE((c.estado == 0 ? e.informe : e.errores).find(c.dice), std::string::npos) << e.informe << e.errores;
     }
+    // A replay recorded with a relative path lands where the runner was
+    // started, not in the game's folder it plays in.
+    const Ejecucion g =
+        ejecutarPartida({"--tics", "300", "--grabar", "grabada.rep"}, 0, dir + "/copia/bin/partida", dir + "/otra");
+    EXPECT_EQ(g.estado, 0) << g.errores;
+    EXPECT_TRUE(fs::exists(dir + "/otra/grabada.rep"));
+    EXPECT_FALSE(fs::exists(dir + "/copia/grabada.rep"));
     fs::remove_all(dir);
 }
 
