@@ -10,8 +10,7 @@
 #include "red/azar_sistema.h"
 #include "red/protocolo.h"
 #include "red/sesion.h"
-
-#include <libwebsockets.h>
+#include "transporte.h"
 
 #include <algorithm>
 #include <chrono>
@@ -20,7 +19,6 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -28,7 +26,6 @@ namespace {
 constexpr uint32_t PASO_MS = 5;              // the client's loop wakes this often
 constexpr uint32_t LATIDO_MS = 1000;         // a PING to the relay this often while no match is on
 constexpr uint32_t REINTENTO_MS = 250;       // cut off: a new connection tried this often
-constexpr uint32_t CONEXION_MAXIMA_MS = 5000;  // the first connection, at most
 constexpr uint32_t ESPERA_RIVAL_MS = 600000; // waiting for the other player, at most
 constexpr uint32_t DESPEDIDA_MS = 1000;      // at the end, the last messages and the close take this long at most
 constexpr int TICS_POR_VUELTA = 20;          // owed ticks played at most in one wake (after a stall of the process)
@@ -42,19 +39,13 @@ struct Cliente {
     FILE* informe = nullptr;
     volatile const int* senal = nullptr;
     // The connection.
-    lws_context* contexto = nullptr;
-    lws* wsi = nullptr;
-    bool conectado = false;
-    std::string anfitrionHttp;   // host
-    int puerto = 0;
-    bool tls = false;            // wss://
-    std::string base;            // the URL's path, before /sala/CODE ("" for none)
-    std::string ruta = "/";      // base/sala/CODE: the room's, for a proxy to route by
+    Transporte* transporte = nullptr;
+    bool enCurso = false;        // a connection tried (open or opening) that has not ended
+    bool conectado = false;      // ... and open
+    std::string ruta = "/";      // /sala/CODE: the room's, for a proxy to route by
     int codigosProbados = 1;     // the host: codes asked for so far
     bool otroCodigo = false;     // the host: a room had its code; another is drawn once the relay closes
-    std::string error;           // why the last connection failed, as libwebsockets said
-    std::deque<std::vector<uint8_t>> salida;
-    std::vector<uint8_t> parcial;
+    std::string error;           // why the last connection failed, as the transport said
     uint32_t ultimoIntentoMs = 0;
     uint32_t ultimoLatidoMs = 0;
     // The room.
@@ -91,13 +82,11 @@ struct Cliente {
     // The end.
     bool terminado = false;
     bool despidiendo = false;
-    lws_usec_t pasoDebidoUs = 0;  // when the loop's next step is due (libwebsockets' clock)
     uint32_t despedidaMs = 0;
     std::string linea;
     bool bien = false;
 };
 
-Cliente* cliente = nullptr;
 const auto arranque = std::chrono::steady_clock::now();
 
 uint32_t ahoraMs()
@@ -123,18 +112,14 @@ void terminar(Cliente* c, const std::string& linea, bool bien)
     c->despidiendo = true;
     c->despedidaMs = ahoraMs();
     decir(c, linea);
-    if (c->conectado && c->wsi != nullptr) {
-        lws_callback_on_writable(c->wsi);  // the last messages, then the WebSocket's close
-    }
+    cerrarTransporte(c->transporte);  // the last messages, then the WebSocket's close
 }
 
 void mandar(Cliente* c, std::vector<uint8_t> bytes)
 {
-    if (!c->conectado) {
-        return;
+    if (c->conectado) {
+        enviarPorTransporte(c->transporte, std::move(bytes));
     }
-    c->salida.push_back(std::move(bytes));
-    lws_callback_on_writable(c->wsi);
 }
 
 void mandar(Cliente* c, const Mensaje& m)
@@ -146,25 +131,15 @@ void mandar(Cliente* c, const Mensaje& m)
 
 bool conectar(Cliente* c)
 {
-    lws_client_connect_info info = {};
-    info.context = c->contexto;
-    info.address = c->anfitrionHttp.c_str();
-    info.port = c->puerto;
-    info.path = c->ruta.c_str();
-    info.host = c->anfitrionHttp.c_str();
-    info.origin = c->anfitrionHttp.c_str();
-    info.protocol = "tumbleon";
-    info.ssl_connection = c->tls ? LCCSCF_USE_SSL : 0;  // the certificate and its name checked
-    info.iface = c->red.desde;
-    info.pwsi = &c->wsi;
     c->ultimoIntentoMs = ahoraMs();
-    return lws_client_connect_via_info(&info) != nullptr;
+    c->enCurso = conectarTransporte(c->transporte, c->ruta);
+    return c->enCurso;
 }
 
 // The room's code goes in every connection's path.
 void ponerSala(Cliente* c, const std::string& codigo)
 {
-    c->ruta = c->base + "/sala/" + codigo;
+    c->ruta = "/sala/" + codigo;
 }
 
 // What the first message on a connection is: the room asked for, or the seat back.
@@ -507,12 +482,11 @@ void alRecibir(Cliente* c, const std::vector<uint8_t>& bytes)
     }
 }
 
-void alCortarse(Cliente* c)
+void alCortarse(Cliente* c, const std::string& error)
 {
     c->conectado = false;
-    c->wsi = nullptr;
-    c->salida.clear();
-    c->parcial.clear();
+    c->enCurso = false;
+    c->error = error;
     if (c->terminado || c->otroCodigo) {
         return;
     }
@@ -532,84 +506,38 @@ void alCortarse(Cliente* c)
     }
 }
 
-int alSuceder(lws* wsi, lws_callback_reasons razon, void*, void* entrada, size_t largo)
+// ---- what the transport tells --------------------------------------------------
+
+void alAbrirse(void* dato)
 {
-    Cliente* c = cliente;
-    if (c == nullptr || (c->wsi != nullptr && wsi != c->wsi && razon != LWS_CALLBACK_CLIENT_CONNECTION_ERROR)) {
-        return lws_callback_http_dummy(wsi, razon, nullptr, entrada, largo);
-    }
-    switch (razon) {
-    case LWS_CALLBACK_CLIENT_ESTABLISHED:
-        c->wsi = wsi;
-        c->conectado = true;
-        c->ultimoLatidoMs = ahoraMs();
-        saludarAlServidor(c);
-        return 0;
-    case LWS_CALLBACK_CLIENT_RECEIVE: {
-        const uint8_t* p = static_cast<const uint8_t*>(entrada);
-        if (c->parcial.size() + largo > MENSAJE_TAMANO_MAXIMO) {
-            c->parcial.assign(MENSAJE_TAMANO_MAXIMO + 1, 0);  // read as too long, with its reason
-        } else {
-            c->parcial.insert(c->parcial.end(), p, p + largo);
-        }
-        if (lws_is_final_fragment(wsi) && lws_remaining_packet_payload(wsi) == 0) {
-            const std::vector<uint8_t> mensaje = std::move(c->parcial);
-            c->parcial.clear();
-            alRecibir(c, mensaje);
-        }
-        return 0;
-    }
-    case LWS_CALLBACK_CLIENT_WRITEABLE: {
-        if (c->salida.empty()) {
-            if (c->despidiendo) {
-                // Closed with the WebSocket's handshake, after what is written
-                // has gone: a socket dropped with the other's messages unread
-                // is reset, and a proxy between may then lose the last inputs
-                // and the goodbye on their way to the relay.
-                lws_close_reason(wsi, LWS_CLOSE_STATUS_NORMAL, nullptr, 0);
-                return -1;
-            }
-            return 0;
-        }
-        const std::vector<uint8_t> mensaje = std::move(c->salida.front());
-        c->salida.pop_front();
-        std::vector<uint8_t> marco(LWS_PRE + mensaje.size());
-        memcpy(marco.data() + LWS_PRE, mensaje.data(), mensaje.size());
-        if (lws_write(wsi, marco.data() + LWS_PRE, mensaje.size(), LWS_WRITE_BINARY) <
-            static_cast<int>(mensaje.size())) {
-            return -1;
-        }
-        if (!c->salida.empty() || c->despidiendo) {
-            lws_callback_on_writable(wsi);
-        }
-        return 0;
-    }
-    case LWS_CALLBACK_CLIENT_CONNECTION_ERROR:
-        if (entrada != nullptr && largo > 0) {
-            c->error = std::string(static_cast<const char*>(entrada), largo);  // a certificate refused, say
-        }
-        [[fallthrough]];
-    case LWS_CALLBACK_CLIENT_CLOSED:
-        if (wsi == c->wsi || c->wsi == nullptr) {
-            alCortarse(c);
-        }
-        return 0;
-    default:
-        return lws_callback_http_dummy(wsi, razon, nullptr, entrada, largo);
-    }
+    Cliente* c = static_cast<Cliente*>(dato);
+    c->conectado = true;
+    c->ultimoLatidoMs = ahoraMs();
+    saludarAlServidor(c);
 }
 
-const lws_protocols PROTOCOLOS[] = {
-    {"tumbleon", alSuceder, 0, MENSAJE_TAMANO_MAXIMO + 1, 0, nullptr, 0},
-    {nullptr, nullptr, 0, 0, 0, nullptr, 0},
-};
-
-lws_sorted_usec_list_t paso;
-
-// The loop: the session's clock, the retries, the keep-alive, the end.
-void alPaso(lws_sorted_usec_list_t* sul)
+void alLlegar(void* dato, std::vector<uint8_t> mensaje)
 {
-    Cliente* c = cliente;
+    alRecibir(static_cast<Cliente*>(dato), mensaje);
+}
+
+void alCerrarse(void* dato, const std::string& error)
+{
+    alCortarse(static_cast<Cliente*>(dato), error);
+}
+
+// The loop goes on until the end has been said and the connection closed
+// (or the goodbye has had its time).
+bool sigue(void* dato)
+{
+    const Cliente* c = static_cast<const Cliente*>(dato);
+    return !(c->despidiendo && (!c->conectado || ahoraMs() - c->despedidaMs > DESPEDIDA_MS));
+}
+
+// The loop's step: the session's clock, the retries, the keep-alive, the end.
+void alPaso(void* dato)
+{
+    Cliente* c = static_cast<Cliente*>(dato);
     const uint32_t ahora = ahoraMs();
     if (*c->senal != 0 && !c->terminado) {
         if (c->iniciada) {
@@ -625,7 +553,7 @@ void alPaso(lws_sorted_usec_list_t* sul)
         if (c->iniciada) {
             pasarSesion(c, ahora);
         }
-        if (c->otroCodigo && !c->conectado && c->wsi == nullptr) {
+        if (c->otroCodigo && !c->enCurso) {
             c->otroCodigo = false;
             c->codigosProbados++;
             ponerSala(c, codigoNuevo(azarDelSistema));
@@ -633,7 +561,7 @@ void alPaso(lws_sorted_usec_list_t* sul)
                 terminar(c, "no se puede hablar con el servidor de salas en " + c->red.url, false);
             }
         }
-        if (!c->terminado && !c->conectado && c->wsi == nullptr && c->enSala && c->iniciada &&
+        if (!c->terminado && !c->enCurso && c->enSala && c->iniciada &&
             ahora - c->ultimoIntentoMs >= REINTENTO_MS) {
             conectar(c);
         }
@@ -658,48 +586,46 @@ void alPaso(lws_sorted_usec_list_t* sul)
             c->ultimoLatidoMs = ahora;
         }
     }
-    c->pasoDebidoUs = lws_now_usecs() + PASO_MS * LWS_US_PER_MS;
-    lws_sul_schedule(c->contexto, 0, sul, alPaso, PASO_MS * LWS_US_PER_MS);
 }
 
-// ws://HOST[:PORT][/PATH] or wss://...; false when it is not one.
-bool leerUrl(Cliente* c, const std::string& url)
+
+} // namespace
+
+bool leerDireccionRed(const std::string& url, DireccionRed* d)
 {
     std::string resto;
     if (url.rfind("ws://", 0) == 0) {
         resto = url.substr(5);
     } else if (url.rfind("wss://", 0) == 0) {
         resto = url.substr(6);
-        c->tls = true;
+        d->tls = true;
     } else {
         return false;
     }
     const size_t barra = resto.find('/');
     if (barra != std::string::npos) {
-        c->base = resto.substr(barra);
+        d->base = resto.substr(barra);
         resto.resize(barra);
-        while (!c->base.empty() && c->base.back() == '/') {
-            c->base.pop_back();
+        while (!d->base.empty() && d->base.back() == '/') {
+            d->base.pop_back();
         }
     }
     const size_t dos = resto.rfind(':');
-    c->anfitrionHttp = resto.substr(0, dos);
-    if (c->anfitrionHttp.empty()) {
+    d->anfitrion = resto.substr(0, dos);
+    if (d->anfitrion.empty()) {
         return false;
     }
-    c->puerto = c->tls ? PUERTO_WSS : PUERTO_WS;
+    d->puerto = d->tls ? PUERTO_WSS : PUERTO_WS;
     if (dos != std::string::npos) {
         char* fin = nullptr;
         const long puerto = strtol(resto.c_str() + dos + 1, &fin, 10);
         if (fin == resto.c_str() + dos + 1 || *fin != '\0' || puerto <= 0 || puerto > 65535) {
             return false;
         }
-        c->puerto = static_cast<int>(puerto);
+        d->puerto = static_cast<int>(puerto);
     }
     return true;
 }
-
-} // namespace
 
 int jugarEnRed(const OpcionesRed& red, const OpcionesPartida& opciones, FILE* informe, volatile const int* senal)
 {
@@ -707,7 +633,8 @@ int jugarEnRed(const OpcionesRed& red, const OpcionesPartida& opciones, FILE* in
     c->red = red;
     c->informe = informe;
     c->senal = senal;
-    if (!leerUrl(c.get(), red.url)) {
+    DireccionRed direccion;
+    if (!leerDireccionRed(red.url, &direccion)) {
         fprintf(stderr, "partida: la direccion del servidor de salas debe ser ws://MAQUINA[:PUERTO][/RUTA] o "
                         "wss://...: %s\n",
                 red.url.c_str());
@@ -722,43 +649,25 @@ int jugarEnRed(const OpcionesRed& red, const OpcionesPartida& opciones, FILE* in
     ponerDosJugadores(1);
     c->partida.juego.nivel = NIVEL_NORMAL;
 
-    lws_set_log_level(LLL_ERR, nullptr);
-    lws_context_creation_info info = {};
-    info.port = CONTEXT_PORT_NO_LISTEN;
-    info.protocols = PROTOCOLOS;
-    info.connect_timeout_secs = CONEXION_MAXIMA_MS / 1000;
-    if (c->tls) {
-        info.options |= LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
-        info.client_ssl_ca_filepath = red.ca;  // nullptr: the system's CAs
-    }
-    c->contexto = lws_create_context(&info);
-    if (c->contexto == nullptr) {
-        fprintf(stderr, "partida: no se puede preparar la conexion\n");
+    AvisosTransporte avisos;
+    avisos.dato = c.get();
+    avisos.abierta = alAbrirse;
+    avisos.recibido = alLlegar;
+    avisos.cerrada = alCerrarse;
+    avisos.paso = alPaso;
+    avisos.seguir = sigue;
+    c->transporte = crearTransporte(direccion, red.ca, red.desde, avisos);
+    if (c->transporte == nullptr) {
         terminarPartida(&c->partida);
         return 1;
     }
-    cliente = c.get();
     c->relojMs = ahoraMs();
     if (!conectar(c.get())) {
         terminar(c.get(), "no se puede hablar con el servidor de salas en " + red.url, false);
     }
-    c->pasoDebidoUs = lws_now_usecs() + PASO_MS * LWS_US_PER_MS;
-    lws_sul_schedule(c->contexto, 0, &paso, alPaso, PASO_MS * LWS_US_PER_MS);
-    while (lws_service(c->contexto, 0) >= 0) {
-        if (c->despidiendo && (!c->conectado || ahoraMs() - c->despedidaMs > DESPEDIDA_MS)) {
-            break;
-        }
-        // libwebsockets waits for its next timer in whole milliseconds,
-        // rounded down: in the last one before the step is due it would
-        // poll without waiting, again and again, on every step. That last
-        // fraction is slept here instead.
-        const lws_usec_t falta = c->pasoDebidoUs - lws_now_usecs();
-        if (falta > 0 && falta < LWS_US_PER_MS) {
-            std::this_thread::sleep_for(std::chrono::microseconds(falta));
-        }
-    }
-    lws_context_destroy(c->contexto);
-    cliente = nullptr;
+    correrTransporte(c->transporte, PASO_MS);
+    destruirTransporte(c->transporte);
+    c->transporte = nullptr;
 
     // The report's end, as partida --repetir prints a match.
     uint64_t final = 0;
