@@ -132,11 +132,18 @@ function(tumbleon_web_programas)
   # and by the desktop's runner (TUMBLEON_PARTIDA_ESCRITORIO, which
   # scripts/web.sh builds in build/): same seed, same report, same
   # fingerprint of the world to the last bit.
+  # With the online client on node's WebSocket (node 20: --experimental-websocket);
+  # its loop waits with emscripten_sleep, the only wait, reached by direct calls.
   add_executable(tumbleon_partida_web
-    ${CMAKE_SOURCE_DIR}/tools/partida/main.cpp ${CMAKE_SOURCE_DIR}/tools/partida/partida.cpp)
+    ${CMAKE_SOURCE_DIR}/tools/partida/main.cpp ${CMAKE_SOURCE_DIR}/tools/partida/partida.cpp
+    ${CMAKE_SOURCE_DIR}/tools/partida/en_red.cpp ${CMAKE_SOURCE_DIR}/tools/partida/transporte_web.cpp
+    ${CMAKE_SOURCE_DIR}/src/red/azar_sistema.cpp)
   target_link_libraries(tumbleon_partida_web PRIVATE tumbleon_core)
+  target_compile_definitions(tumbleon_partida_web PRIVATE TUMBLEON_EN_RED)
   target_link_options(tumbleon_partida_web PRIVATE
     -sENVIRONMENT=node
+    -sASYNCIFY
+    -sASYNCIFY_IGNORE_INDIRECT
     -sEXIT_RUNTIME=1
     -lnodefs.js
     "SHELL:--pre-js \"${CMAKE_BINARY_DIR}/fuentes.js\""
@@ -151,6 +158,14 @@ function(tumbleon_web_programas)
       "1:2000000 7:2000000 2024:2000000 1:200000 3:500000:facil 4:500000:dificil"
       ${TUMBLEON_PARTIDA_ESCRITORIO} node $<TARGET_FILE:tumbleon_partida_web>)
     set_tests_properties(partida_web PROPERTIES TIMEOUT 900)
+  endif()
+  # Online, the web build against the desktop's, through the desktop's relay
+  # (TUMBLEON_SALA_ESCRITORIO, built by scripts/web.sh beside the runner).
+  if(TUMBLEON_PARTIDA_ESCRITORIO AND TUMBLEON_SALA_ESCRITORIO)
+    add_test(NAME sala_web COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/sala.sh web ${TUMBLEON_SALA_ESCRITORIO}
+      ${TUMBLEON_PARTIDA_ESCRITORIO} ${CMAKE_SOURCE_DIR} node --experimental-websocket
+      $<TARGET_FILE:tumbleon_partida_web>)
+    set_tests_properties(sala_web PROPERTIES TIMEOUT 150)
   endif()
 endfunction()
 cmake_language(DEFER CALL tumbleon_web_programas)

@@ -100,12 +100,15 @@ fi
 ajustes=()
 if [ "$modo" = --probar ] || [ "$modo" = --medir ]; then
   # The desktop's match runner, which the long matches in node are compared
-  # with (tests/mates/partida.sh): built in build/ as scripts/probar.sh does.
+  # with (tests/mates/partida.sh), and its relay, through which the web
+  # build's runner plays the desktop's online (tests/e2e/sala.sh web): built
+  # in build/ as scripts/probar.sh does.
   "$raiz/scripts/dependencias.sh"
   [ -f "$raiz/build/CMakeCache.txt" ] ||
     cmake -S "$raiz" -B "$raiz/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$raiz/build" -j"$(nproc)" --target partida
+  cmake --build "$raiz/build" -j"$(nproc)" --target partida tumbleon-sala
   ajustes+=("-DTUMBLEON_PARTIDA_ESCRITORIO=$raiz/build/tools/partida/partida")
+  ajustes+=("-DTUMBLEON_SALA_ESCRITORIO=$raiz/build/tools/sala/tumbleon-sala")
 fi
 
 # Debian's emscripten finds its JavaScript parser through this.

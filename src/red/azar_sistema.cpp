@@ -1,19 +1,19 @@
 #include "red/azar_sistema.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/random.h>
+#include <unistd.h>
 
+// getentropy: the kernel's generator on a desktop, the platform's
+// cryptographic one on the web build (which has no getrandom); at most
+// 256 bytes a call.
 void azarDelSistema(uint8_t* destino, size_t cuantos)
 {
-    size_t hecho = 0;
-    while (hecho < cuantos) {
-        const ssize_t n = getrandom(destino + hecho, cuantos - hecho, 0);
-        if (n > 0) {
-            hecho += static_cast<size_t>(n);
-        } else if (errno != EINTR) {
-            perror("getrandom");
+    constexpr size_t POR_LLAMADA = 256;
+    for (size_t hecho = 0; hecho < cuantos; hecho += POR_LLAMADA) {
+        if (getentropy(destino + hecho, std::min(POR_LLAMADA, cuantos - hecho)) != 0) {
+            perror("getentropy");
             abort();  // no code or token may come from anything weaker
         }
     }

@@ -13,10 +13,16 @@
 #   hostil   hostile clients (tests/e2e/hostil.py) against the relay while a
 #            match runs in another room: the relay stays up, its memory
 #            bounded, the match's fingerprints equal.
+#   web      the web build's runner (WEB: node and its program, on node's
+#            WebSocket) against the desktop's, each way round at once: a
+#            web guest through 150 ms of round trip, a web host direct.
+#            Every fingerprint equal, every replay checks on the desktop.
 # Everything it starts is stopped on the way out, whatever happened.
-#   sala.sh CASO SALA PARTIDA FUENTES
+#   sala.sh CASO SALA PARTIDA FUENTES [WEB...]
 set -u
 caso=$1 sala=$2 partida=$3 fuentes=$4
+shift 4
+web=("$@")
 dir=$(mktemp -d)
 pids=()
 limpiar() {
@@ -138,6 +144,36 @@ hostil)
   [ $ea -eq 0 ] && [ $ei -eq 0 ] || falla "salidas $ea $ei"
   [ "$(final anfitrion)" = "$(final invitado)" ] || falla "huellas finales distintas"
   kill -0 "$pid_sala" || falla "el servidor se cayo"
+  ;;
+web)
+  # The web runner's files live in memory but for the folders it is told of.
+  export TUMBLEON_CARPETA_REAL=$dir
+  proxy proxy_web --retraso 75 --jitter 10; pw=$puerto_proxy
+  anfitrion "$puerto" --tics 1500
+  "${web[@]}" --carpeta "$fuentes" --unirse "ws://127.0.0.1:$pw" "$codigo" --semilla 23 --grabar "$dir/invitado.rep" \
+    >"$dir/invitado.out" 2>"$dir/invitado.err" &
+  pid_invitado=$!; pids+=($pid_invitado)
+  "${web[@]}" --carpeta "$fuentes" --anfitrion "ws://127.0.0.1:$puerto" --tics 1500 --semilla 31 \
+    --grabar "$dir/anfitrion_web.rep" >"$dir/anfitrion_web.out" 2>"$dir/anfitrion_web.err" &
+  pid_aw=$!; pids+=($pid_aw)
+  codigo_web=$(esperar_linea "$dir/anfitrion_web.out" "^sala: " 100 | sed 's/^sala: //') || falla "sin sala en la web"
+  "$partida" --unirse "ws://127.0.0.1:$puerto" "$codigo_web" --semilla 37 --grabar "$dir/invitado_esc.rep" \
+    >"$dir/invitado_esc.out" 2>"$dir/invitado_esc.err" &
+  pid_ie=$!; pids+=($pid_ie)
+  esperar "$pid_anfitrion" 60; ea=$?
+  esperar "$pid_invitado" 60; ei=$?
+  esperar "$pid_aw" 60; eaw=$?
+  esperar "$pid_ie" 60; eie=$?
+  [ $ea -eq 0 ] && [ $ei -eq 0 ] && [ $eaw -eq 0 ] && [ $eie -eq 0 ] || falla "salidas $ea $ei $eaw $eie"
+  for par in "anfitrion invitado" "anfitrion_web invitado_esc"; do
+    set -- $par
+    grep -q "^huella final, tic 1500: " "$dir/$1.out" || falla "$1 no llego al tic 1500"
+    [ "$(final "$1")" = "$(final "$2")" ] || falla "huellas finales distintas: $1 y $2"
+    diff <(grep "^huella, tic [1-9]" "$dir/$1.out") <(grep "^huella, tic [1-9]" "$dir/$2.out") >/dev/null ||
+      falla "las huellas de $2 difieren de las de $1"
+    [ "$(grep -c "^huella, tic [1-9]" "$dir/$1.out")" -ge 15 ] || falla "$1 dijo menos de 15 huellas"
+  done
+  for q in anfitrion invitado anfitrion_web invitado_esc; do repite $q; done
   ;;
 *)
   echo "caso desconocido: $caso"; exit 2 ;;

@@ -28,18 +28,18 @@ EM_JS(int, abrirWebSocket, (const char* url, int numero), {
     var red = Module.tumbleonRed || (Module.tumbleonRed = {cola : [], ws : null});
     var ws;
     try {
-        ws = new WebSocket(UTF8ToString(url), 'tumbleon');
+        ws = new WebSocket(UTF8ToString(url), "tumbleon");
     } catch (e) {
         return 0;
     }
-    ws.binaryType = 'arraybuffer';
+    ws.binaryType = "arraybuffer";
     ws.onopen = function() { red.cola.push([ numero, 1, null ]); };
     ws.onmessage = function(e) {
         // A text message is not the protocol's: empty bytes, refused when read.
         red.cola.push([ numero, 2, e.data instanceof ArrayBuffer ? new Uint8Array(e.data) : new Uint8Array(0) ]);
     };
     ws.onclose = function(e) {
-        red.cola.push([ numero, 3, new TextEncoder().encode(e.code == 1000 || e.code == 1005 ? '' : 'cerrada, ' + e.code) ]);
+        red.cola.push([ numero, 3, new TextEncoder().encode(e.code == 1000 || e.code == 1005 ? "" : "cerrada, " + e.code) ]);
     };
     red.ws = ws;
     return 1;

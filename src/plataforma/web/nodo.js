@@ -143,8 +143,13 @@
   // restoring standard output (as the tests do) stays inside the program.
   // Mounted from its real path: a folder reached through a symbolic link
   // would be the link itself to the memory file system, not a folder.
+  // A test may name another real folder for its own files
+  // (TUMBLEON_CARPETA_REAL), at the same path.
   Module.preRun = [].concat(Module.preRun || [], function () {
-    FS.mkdirTree(Module.fuentes);
-    FS.mount(NODEFS, { root: require('fs').realpathSync(Module.fuentes) }, Module.fuentes);
+    [Module.fuentes, process.env.TUMBLEON_CARPETA_REAL].forEach(function (carpeta) {
+      if (!carpeta) return;
+      FS.mkdirTree(carpeta);
+      FS.mount(NODEFS, { root: require('fs').realpathSync(carpeta) }, carpeta);
+    });
   });
 })();
