@@ -148,6 +148,9 @@ hostil)
 web)
   # The web runner's files live in memory but for the folders it is told of.
   export TUMBLEON_CARPETA_REAL=$dir
+  # Nobody at the address: one line and status 1.
+  "${web[@]}" --carpeta "$fuentes" --unirse "ws://127.0.0.1:1" ABCDEFGHJ >"$dir/nadie.out" 2>/dev/null; en=$?
+  [ $en -eq 1 ] && grep -q "^no se puede hablar con el servidor de salas" "$dir/nadie.out" || falla "sin servidor: salida $en"
   proxy proxy_web --retraso 75 --jitter 10; pw=$puerto_proxy
   anfitrion "$puerto" --tics 1500
   "${web[@]}" --carpeta "$fuentes" --unirse "ws://127.0.0.1:$pw" "$codigo" --semilla 23 --grabar "$dir/invitado.rep" \

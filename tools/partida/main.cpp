@@ -350,7 +350,9 @@ int main(int argc, char** argv)
         signal(SIGPIPE, SIG_IGN);
         const int resultado = jugarEnRed(red, opciones, informe, &senalRecibida);
         fclose(informe);
-        return resultado;
+        // exit, not return: on the web build main has slept (ASYNCIFY) and
+        // what it returns no longer reaches the process's status.
+        exit(resultado);
 #else
         fprintf(stderr, "partida: este programa se construyo sin juego en linea\n");
         fclose(informe);

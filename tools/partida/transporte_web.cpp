@@ -33,14 +33,20 @@ EM_JS(int, abrirWebSocket, (const char* url, int numero), {
         return 0;
     }
     ws.binaryType = "arraybuffer";
+    var cerrada = false;  // node's WebSocket may end with an error and no close
+    var cerrar = function(porque) {
+        if (!cerrada) {
+            cerrada = true;
+            red.cola.push([ numero, 3, new TextEncoder().encode(porque) ]);
+        }
+    };
     ws.onopen = function() { red.cola.push([ numero, 1, null ]); };
     ws.onmessage = function(e) {
         // A text message is not the protocol's: empty bytes, refused when read.
         red.cola.push([ numero, 2, e.data instanceof ArrayBuffer ? new Uint8Array(e.data) : new Uint8Array(0) ]);
     };
-    ws.onclose = function(e) {
-        red.cola.push([ numero, 3, new TextEncoder().encode(e.code == 1000 || e.code == 1005 ? "" : "cerrada, " + e.code) ]);
-    };
+    ws.onclose = function(e) { cerrar(e.code == 1000 || e.code == 1005 ? "" : "cerrada, " + e.code); };
+    ws.onerror = function() { cerrar("error"); };
     red.ws = ws;
     return 1;
 });

@@ -288,7 +288,8 @@ void ajustarDescriptores()
     }
     limite.rlim_cur = std::min(DESCRIPTORES, limite.rlim_max);
     if (setrlimit(RLIMIT_NOFILE, &limite) == 0 && limite.rlim_cur < DESCRIPTORES) {
-        fprintf(stderr, "tumbleon-sala: solo %llu descriptores abiertos a la vez (ulimit -Hn): menos conexiones que %d\n",
+        fprintf(stderr,
+                "tumbleon-sala: solo %llu descriptores abiertos a la vez (ulimit -Hn): menos conexiones que %d\n",
                 static_cast<unsigned long long>(limite.rlim_cur), RELEVO_CONEXIONES_MAXIMAS);
     }
 }
