@@ -15,8 +15,9 @@
 #            bounded, the match's fingerprints equal.
 #   web      the web build's runner (WEB: node and its program, on node's
 #            WebSocket) against the desktop's, each way round at once: a
-#            web guest through 150 ms of round trip, a web host direct.
-#            Every fingerprint equal, every replay checks on the desktop.
+#            web guest through 150 ms of round trip, a web host direct, and
+#            a web watcher. Every fingerprint equal, every replay checks on
+#            the desktop.
 # Everything it starts is stopped on the way out, whatever happened.
 #   sala.sh CASO SALA PARTIDA FUENTES [WEB...]
 set -u
@@ -153,6 +154,9 @@ web)
   [ $en -eq 1 ] && grep -q "^no se puede hablar con el servidor de salas" "$dir/nadie.out" || falla "sin servidor: salida $en"
   proxy proxy_web --retraso 75 --jitter 10; pw=$puerto_proxy
   anfitrion "$puerto" --tics 1500
+  "${web[@]}" --carpeta "$fuentes" --mirar "ws://127.0.0.1:$puerto" "$codigo" --grabar "$dir/miron.rep" \
+    >"$dir/miron.out" 2>"$dir/miron.err" &
+  pid_miron=$!; pids+=($pid_miron)
   "${web[@]}" --carpeta "$fuentes" --unirse "ws://127.0.0.1:$pw" "$codigo" --semilla 23 --grabar "$dir/invitado.rep" \
     >"$dir/invitado.out" 2>"$dir/invitado.err" &
   pid_invitado=$!; pids+=($pid_invitado)
@@ -167,7 +171,10 @@ web)
   esperar "$pid_invitado" 60; ei=$?
   esperar "$pid_aw" 60; eaw=$?
   esperar "$pid_ie" 60; eie=$?
-  [ $ea -eq 0 ] && [ $ei -eq 0 ] && [ $eaw -eq 0 ] && [ $eie -eq 0 ] || falla "salidas $ea $ei $eaw $eie"
+  esperar "$pid_miron" 30; em=$?
+  [ $ea -eq 0 ] && [ $ei -eq 0 ] && [ $eaw -eq 0 ] && [ $eie -eq 0 ] && [ $em -eq 0 ] ||
+    falla "salidas $ea $ei $eaw $eie $em"
+  [ "$(final anfitrion)" = "$(final miron)" ] || falla "el miron de la web vio otra partida"
   for par in "anfitrion invitado" "anfitrion_web invitado_esc"; do
     set -- $par
     grep -q "^huella final, tic 1500: " "$dir/$1.out" || falla "$1 no llego al tic 1500"
@@ -176,7 +183,7 @@ web)
       falla "las huellas de $2 difieren de las de $1"
     [ "$(grep -c "^huella, tic [1-9]" "$dir/$1.out")" -ge 15 ] || falla "$1 dijo menos de 15 huellas"
   done
-  for q in anfitrion invitado anfitrion_web invitado_esc; do repite $q; done
+  for q in anfitrion invitado miron anfitrion_web invitado_esc; do repite $q; done
   ;;
 *)
   echo "caso desconocido: $caso"; exit 2 ;;
