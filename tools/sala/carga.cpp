@@ -2,9 +2,11 @@
 // 127.0.0.1 only. Opens N rooms on a running tumbleon-sala, two players
 // each (libwebsockets clients in one process), and once both are in, each
 // player sends one ENTRADAS of one input every 10 ms (100 inputs a second)
-// for S seconds, then ADIOS. Prints the rooms that played and the messages
-// each way. The relay's CPU and memory are read from outside
-// (bench/sala.sh).
+// for S seconds, then ADIOS. Prints the rooms that played, each second of
+// play the messages received so far ("segundo N: recibidos M", so that the
+// relay's CPU can be set against what it really relayed: on the same
+// machine this process may fall behind), and the messages each way. The
+// relay's CPU and memory are read from outside (bench/sala.sh).
 //
 //   sala_carga PUERTO SALAS SEGUNDOS
 
@@ -213,6 +215,7 @@ int main(int argc, char** argv)
     lws_sul_schedule(contexto, 0, &paso, alPaso, INTERVALO_MS * LWS_US_PER_MS);
     bool unidos = false;
     double empiezo = 0;
+    int segundo = 1;  // the next second of play to report
     while (lws_service(contexto, 0) >= 0) {
         if (!unidos) {
             for (int s = 0; s < salas; s++) {
@@ -242,6 +245,10 @@ int main(int argc, char** argv)
             }
         } else if (!terminando && segundosDesde() - empiezo > segundos) {
             terminando = true;
+        } else if (!terminando && segundosDesde() - empiezo >= segundo) {
+            printf("segundo %d: recibidos %llu\n", segundo, static_cast<unsigned long long>(recibidos));
+            fflush(stdout);
+            segundo++;
         } else if (terminando && segundosDesde() - empiezo > segundos + 2) {
             break;
         }

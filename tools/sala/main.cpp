@@ -133,15 +133,19 @@ bool escribirUno(lws* wsi, int id, const std::vector<uint8_t>& mensaje)
 // sending, a watcher's record, a close) waits for the writable callback.
 void despachar()
 {
+    if (medir && leidoNs != 0) {
+        for (int id : relevo.porEscribir) {
+            if (conexiones.count(id) != 0) {
+                marcas[id].push_back(leidoNs);  // one a message queued (without watchers)
+            }
+        }
+    }
     for (int id : relevo.porEscribir) {
         auto it = conexiones.find(id);
         if (it == conexiones.end()) {
             continue;
         }
         lws* wsi = it->second;
-        if (medir && leidoNs != 0) {
-            marcas[id].push_back(leidoNs);  // one a message queued (without watchers)
-        }
         std::vector<uint8_t> mensaje;
         while (!lws_partial_buffered(wsi) && tomarEncolada(&relevo, id, &mensaje)) {
             if (!escribirUno(wsi, id, mensaje)) {
