@@ -215,7 +215,7 @@ int ejecutarJuego()
         }
 #endif
         iniciarBucle(&bucle);
-        while (jugar && pasadaBucle(&juego, &bucle) != 0) {
+        while (jugar && pasadaBucle(&juego, &bucle) == PASADA_SIGUE) {
         }
         if (juego.grabacion != nullptr) {
             if (terminarGrabacion(juego.grabacion, huellaDelMundo(&juego)) != 0) {

@@ -7,6 +7,7 @@
 #include "juego/pantallas.h"
 #include "juego/repeticion.h"
 #include "personaje/controles.h"
+#include "plataforma/entrada.h"
 #include "plataforma/plataforma.h"
 
 #include <SDL_mixer.h>
@@ -172,46 +173,24 @@ void podarCarpeta(const std::string& carpeta)
     }
 }
 
-// The playback's keys, fixed whatever keys play: Space, Right, Escape; and
-// as in a match P (pause), F11 or Alt+Enter (full screen), + and - (music),
-// the window's focus (pause). 0 to end.
+// The playback's orders, fixed whatever keys play: Space (or P) pauses,
+// Escape ends; as in a match the player's pause, full screen and the
+// volume (atenderOrdenComun), the window's focus (sondearEvento). 0 to end.
 int atenderEventosDeRepeticion()
 {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT) {
+    while (sondearEvento(&e)) {
+        const int orden = ordenDeEvento(&e);
+        switch (orden) {
+        case ORDEN_CERRAR:
+        case ORDEN_START:
             return 0;
-        }
-        if (e.type == SDL_ACTIVEEVENT) {
-            if ((e.active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0) {
-                ponerPausaDeFuera(e.active.gain == 0 ? 1 : 0);
-            }
-            continue;
-        }
-        if (e.type != SDL_KEYDOWN) {
-            continue;
-        }
-        switch (e.key.keysym.sym) {
-        case SDLK_ESCAPE:
-            return 0;
-        case SDLK_SPACE:
-        case SDLK_p:
-        case SDLK_PAUSE:
+        case ORDEN_ESPACIO:
+        case ORDEN_PAUSA:
             alternarPausaDeRepeticion();
             break;
-        case SDLK_F11:
-            alternarPantallaCompleta();
-            break;
-        case SDLK_RETURN:
-            if ((e.key.keysym.mod & KMOD_ALT) != 0) {
-                alternarPantallaCompleta();
-            }
-            break;
         default:
-            const int boton = botonDeTecla(e.key.keysym.sym);
-            if (boton == BOTON_VOLUMEN_MAS || boton == BOTON_VOLUMEN_MENOS) {
-                Mix_VolumeMusic(volumenTrasBoton(boton, Mix_VolumeMusic(-1)));
-            }
+            atenderOrdenComun(orden);
             break;
         }
     }
