@@ -14,7 +14,7 @@
 #                 after its reader has gone and ends as usual
 #       dos-jugadores --dos-jugadores: each player's keys move only their own
 #                 character; P freezes the screen under the pause mark and
-#                 Escape still quits from the pause
+#                 the menu (Escape) still opens from the pause and quits
 #       repeticion a match played with pauses, full screen toggled and the
 #                 window iconified is recorded; the match runner (beside the
 #                 game, tools/partida/partida) finds every fingerprint equal;
@@ -104,9 +104,10 @@ else
     exec "${emulador[@]}" "$orden" "${argumentos[@]}" >"$salida" 2>"$trabajo/errores.txt") &
 fi
 juego_pid=$!
-# The player's quit: Escape on a desktop, a quit signal where no keyboard is read.
+# The player's quit: on a desktop the menu (Escape) and its last entry, Quit
+# (Up from the first wraps to it); a quit signal where no keyboard is read.
 salir() {
-  if [ "${TUMBLEON_GP2X:-OFF}" = ON ]; then kill -TERM "$juego_pid"; else xdotool key Escape; fi
+  if [ "${TUMBLEON_GP2X:-OFF}" = ON ]; then kill -TERM "$juego_pid"; else xdotool key Escape Up Return; fi
 }
 
 # Waits until the output holds a line, or the time runs out.
@@ -118,7 +119,7 @@ esperar_linea() {
   done
   return 1
 }
-ventana() { xdotool search --name "Tumbleon GP2X" 2>/dev/null | head -1; }
+ventana() { xdotool search --name "^Tumbleon" 2>/dev/null | head -1; }
 captura() { import -window root "$1" 2>/dev/null; }
 # Pixels of a region of a screenshot that differ from the same region of a
 # picture by more than the 16-bit screen's rounding.
@@ -155,7 +156,7 @@ partida | instalado)
 
   esperar_linea "Frames per segon" 20 || falla "no frame-rate line within 20 s"
   id=$(ventana)
-  [ -n "$id" ] || falla "no window called 'Tumbleon GP2X'"
+  [ -n "$id" ] || falla "no window called Tumbleon"
   xdotool windowfocus --sync "$id" 2>/dev/null
   xdotool keydown Right; sleep 0.6; xdotool keyup Right
   xdotool key Up; sleep 0.2; xdotool key x
@@ -288,7 +289,7 @@ dos-jugadores)
   d=$(diferencia "$trabajo/pausa1.png" "$trabajo/juego/ima/fondo.bmp" 200x60+220+215)
   [ "${d%.*}" -ge 6000 ] || falla "no pause mark in the middle ($d pixels differ from the court)"
   grep -qF "+ cargando: ima/pausa.bmp" "$salida" || falla "the pause mark was not loaded"
-  xdotool key Escape
+  xdotool key Escape Up Return
   esperar_fin 15
   [ "$estado" -eq 0 ] || falla "exit status $estado, expected 0"
   [ "$(tail -1 "$salida")" = "Terminado el programa" ] || falla "the last line is not 'Terminado el programa'"
@@ -323,7 +324,7 @@ repeticion)
   xdotool windowfocus --sync "$id" 2>/dev/null
   xdotool keydown Right; sleep 0.5; xdotool keyup Right; xdotool key Up
   sleep 1.5
-  xdotool key Escape
+  xdotool key Escape Up Return
   esperar_pantalla "$trabajo/fin1.png" "$ima/fin.bmp" 640x480+0+0 || falla "no end screen in the recorded run"
   esperar_fin 15
   [ "$estado" -eq 0 ] || falla "the recorded run: exit status $estado, expected 0"
@@ -393,7 +394,7 @@ teclas)
   captura "$trabajo/j.png"
   d=$(diferencia "$trabajo/j.png" "$trabajo/juego/ima/fondo.bmp" $sitio1)
   [ "${d%.*}" -lt 500 ] || falla "J did not move character 1 ($d pixels differ at its start)"
-  xdotool key Escape
+  xdotool key Escape Up Return
   esperar_fin 15
   [ "$estado" -eq 0 ] || falla "exit status $estado, expected 0"
   cp "$trabajo/teclas2.png" "${CAPTURA_TECLAS:-/dev/null}" 2>/dev/null
