@@ -449,7 +449,9 @@ std::vector<FichaRepeticion> listarRepeticiones(Juego* juego, const Mundo* inici
     std::error_code ec;
     for (fs::directory_iterator i(carpeta, ec), fin; !ec && i != fin; i.increment(ec)) {
         int numero = 0;
-        if (nombreDelJuego(i->path().filename().string(), &numero)) {
+        // The match under way records into its own file: not a replay yet.
+        const bool grabandose = juego->grabacion != nullptr && i->path().string() == rutaActual;
+        if (!grabandose && nombreDelJuego(i->path().filename().string(), &numero)) {
             FichaRepeticion f{};
             f.ruta = i->path().string();
             f.estado = FICHA_BIEN;

@@ -95,8 +95,9 @@ struct FichaRepeticion {
     std::string porQue;  // FICHA_DANADA: the reader's message
 };
 
-// The game's replays in the replay folder (the files it names so; a link,
-// folder or pipe so named shows as damaged, never opened as a replay),
+// The game's replays in the replay folder (the files it names so, but for
+// the one the match under way records into; a link, folder or pipe so
+// named shows as damaged, never opened as a replay),
 // newest first by their names, each with
 // its score, found by playing it through without drawing from `inicial`
 // (the world as loaded: juego.h). The world is put back as it was. Called
