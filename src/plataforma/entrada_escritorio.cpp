@@ -92,8 +92,16 @@ int ordenDeEvento(const SDL_Event* e)
     switch (e->type) {
     case SDL_QUIT:
         return ORDEN_CERRAR;
-    case SDL_KEYDOWN:
-        return ordenDeTecla(e->key.keysym.sym, e->key.keysym.mod);
+    case SDL_KEYDOWN: {
+        const int orden = ordenDeTecla(e->key.keysym.sym, e->key.keysym.mod);
+#ifdef __EMSCRIPTEN__
+        // The page has a menu of its own: Enter ends the game there, as Escape.
+        if (orden == ORDEN_ELEGIR && e->key.keysym.sym == SDLK_RETURN) {
+            return ORDEN_START;
+        }
+#endif
+        return orden;
+    }
     case SDL_JOYBUTTONDOWN:
         return ordenDeBoton(e->jbutton.which, e->jbutton.button);
     case SDL_JOYAXISMOTION:
