@@ -3,6 +3,8 @@
 // run if they were.
 #include "juego/escenas.h"
 
+#include "juego/juego.h"
+
 Escritorio* crearEscritorio(const Arranque*) { return nullptr; }
 
 void liberarEscritorio(Escritorio*) {}
