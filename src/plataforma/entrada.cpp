@@ -25,7 +25,7 @@ const TeclaDeOrden TECLAS_DE_ORDEN[] = {
 };
 const int NUM_TECLAS_DE_ORDEN = sizeof TECLAS_DE_ORDEN / sizeof TECLAS_DE_ORDEN[0];
 
-int ordenDeTecla(SDLKey tecla, SDLMod mod)
+int ordenDeTecla(SDLKey tecla, int mod)
 {
     const int alt = (mod & KMOD_ALT) != 0 ? 1 : 0;
     for (int i = 0; i < NUM_TECLAS_DE_ORDEN; i++) {

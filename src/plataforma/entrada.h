@@ -43,8 +43,9 @@ struct TeclaDeOrden {
 extern const TeclaDeOrden TECLAS_DE_ORDEN[];
 extern const int NUM_TECLAS_DE_ORDEN;
 
-// The order a key pressed with modifiers `mod` gives, or ORDEN_NINGUNA.
-int ordenDeTecla(SDLKey tecla, SDLMod mod);
+// The order a key pressed with modifiers `mod` (SDLMod bits) gives, or
+// ORDEN_NINGUNA.
+int ordenDeTecla(SDLKey tecla, int mod);
 
 // 1 when no player's action may have `tecla`: an order of the game's own
 // that works during play (the menu, pause, full screen, volume, Enter).
