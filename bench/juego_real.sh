@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real game under a virtual X server, as a person plays it: title (jingle
-# and 2 s), about 10 s of play with the pad untouched, Escape, end screen (2 s).
+# and 2 s), about 10 s of play with the pad untouched, Escape and the menu's
+# Quit (Up from its first entry, Enter), end screen (2 s).
 # Reports the game's CPU share while playing (user+sys over wall, from
 # /proc/PID/stat, one core = 100 %), the same over the whole run, the frame
 # rate it printed, and its peak resident memory (/usr/bin/time -v).
@@ -66,9 +67,9 @@ j1=$(jiffies "$pid"); t1=$(ahora)
 # shared memory: the X server's image of the window).
 memoria=$(awk '/^(VmRSS|RssAnon|RssFile|RssShmem):/ { printf "%s %.1f MB  ", $1, $2 / 1024 }' "/proc/$pid/status")
 
-# Escape from the keyboard, with the pointer over the game's window (no
+# Escape and the menu's Quit from the keyboard, with the pointer over the game's window (no
 # window manager: the keyboard follows the pointer).
-xdotool mousemove 320 240 key Escape
+xdotool mousemove 320 240 key Escape Up Return
 for intento in 1 2; do
     for _ in $(seq 100); do
         kill -0 "$tiempo_pid" 2>/dev/null || break 2
@@ -76,7 +77,7 @@ for intento in 1 2; do
     done
     # Still there: the key again, sent to the window itself.
     ventana=$(xdotool search --name Tumbleon | head -n1 || true)
-    [[ -n $ventana ]] && xdotool key --window "$ventana" Escape
+    [[ -n $ventana ]] && xdotool key --window "$ventana" Escape Up Return
     [[ $intento == 2 ]] && kill "$pid" 2>/dev/null
 done
 wait "$tiempo_pid" || true

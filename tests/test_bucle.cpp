@@ -7,6 +7,7 @@
 #include "juego/juego.h"
 #include "pelota/pelota.h"
 #include "personaje/personaje.h"
+#include "plataforma/entrada.h"
 #include "plataforma/plataforma.h"
 
 #include <SDL_mixer.h>
@@ -82,6 +83,11 @@ protected:
         e.jbutton.state = tipo == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
         SDL_PushEvent(&e);
 #else
+        if (numero == BOTON_START) {
+            // The desktop's Start is Escape (or a pad's Start).
+            tecla(tipo == SDL_JOYBUTTONDOWN ? SDL_KEYDOWN : SDL_KEYUP, SDLK_ESCAPE);
+            return;
+        }
         for (int k = 0; k < SDLK_LAST; k++) {
             if (botonDeTecla(static_cast<SDLKey>(k)) == numero) {
                 tecla(tipo == SDL_JOYBUTTONDOWN ? SDL_KEYDOWN : SDL_KEYUP, static_cast<SDLKey>(k));
@@ -99,6 +105,8 @@ protected:
         e.key.keysym.sym = sym;
         SDL_PushEvent(&e);
     }
+    // What Start gives: the menu on a desktop, the end on the handheld.
+    static int start() { return startAbreMenu() ? PASADA_MENU : PASADA_FIN; }
     static void salir()
     {
         SDL_Event e = {};
@@ -154,7 +162,7 @@ TEST_F(BucleEventos, StartTerminaTrasIgnorarLoQueNoImporta)
     boton(SDL_JOYBUTTONUP, BOTON_VOLUMEN_MAS);    // releases do nothing
     boton(SDL_JOYBUTTONUP, BOTON_START);
     boton(SDL_JOYBUTTONDOWN, BOTON_START);
-    EXPECT_EQ(procesarEventos(), 0);
+    EXPECT_EQ(procesarEventos(), start());
     EXPECT_EQ(Mix_VolumeMusic(-1), 32);
 }
 
@@ -189,8 +197,9 @@ TEST_P(BucleTeclas, LasTeclasHacenDeBotones)
 #endif
 }
 
+// Escape opens the menu; Enter only chooses in it.
 INSTANTIATE_TEST_SUITE_P(Teclas, BucleTeclas,
-                         ::testing::Values(CasoTecla{SDLK_ESCAPE, 0, 32}, CasoTecla{SDLK_RETURN, 0, 32},
+                         ::testing::Values(CasoTecla{SDLK_ESCAPE, PASADA_MENU, 32}, CasoTecla{SDLK_RETURN, 1, 32},
                                            CasoTecla{SDLK_PLUS, 1, 64}, CasoTecla{SDLK_KP_PLUS, 1, 64},
                                            CasoTecla{SDLK_MINUS, 1, 0}, CasoTecla{SDLK_KP_MINUS, 1, 0},
                                            CasoTecla{SDLK_LEFT, 1, 32}, CasoTecla{SDLK_a, 1, 32}));
@@ -203,7 +212,7 @@ TEST_F(BucleEventos, SoltarEscapeNoTermina)
 
 #ifndef TUMBLEON_GP2X
 // A desktop game pad's own numbers are not the handheld's: its start button
-// (7 here) ends the game, its button 16 is no volume button.
+// (7 here) opens the menu, its button 16 is no volume button.
 TEST_F(BucleEventos, UnMandoDeEscritorioTraeSusBotonesTraducidos)
 {
     SDL_Event e = {};
@@ -215,7 +224,7 @@ TEST_F(BucleEventos, UnMandoDeEscritorioTraeSusBotonesTraducidos)
     EXPECT_EQ(Mix_VolumeMusic(-1), 32);
     e.jbutton.button = 7;
     SDL_PushEvent(&e);
-    EXPECT_EQ(procesarEventos(), 0);
+    EXPECT_EQ(procesarEventos(), PASADA_MENU);
 }
 #endif
 
@@ -252,7 +261,7 @@ TEST_F(BuclePasada, StartTerminaSinTicsNiCuadro)
     boton(SDL_JOYBUTTONDOWN, BOTON_START);
     const Pelota antes = *juego.pelota;
     const int32_t reloj = relojLogico;
-    EXPECT_EQ(pasadaBucle(&juego, &bucle), 0);
+    EXPECT_EQ(pasadaBucle(&juego, &bucle), start());
     EXPECT_EQ(memcmp(&antes, juego.pelota, sizeof(Pelota)), 0);
     EXPECT_EQ(juego.dirty->numAnteriores, 0);
     EXPECT_EQ(relojLogico, reloj);
@@ -384,10 +393,12 @@ TEST_P(BuclePausa, AlSeguirSoloCorrenLosTicsDebidosAntesDeLaPausa)
 
 INSTANTIATE_TEST_SUITE_P(Segundos, BuclePausa, ::testing::Values(0u, 1u, 60u));
 
-// Start (Escape, Enter) and closing the window still end the game while paused.
+// Closing the window still ends the game while paused, and Escape still
+// opens the menu.
 struct CasoSalida {
     const char* nombre;
     SDLKey tecla;  // SDLK_UNKNOWN: the window's close
+    int pasada;
 };
 class BucleSalidaEnPausa : public BuclePasada, public ::testing::WithParamInterface<CasoSalida> {
 protected:
@@ -409,12 +420,13 @@ TEST_P(BucleSalidaEnPausa, SalirFuncionaEnPausa)
     } else {
         tecla(SDL_KEYDOWN, GetParam().tecla);
     }
-    EXPECT_EQ(pasadaBucle(&juego, &bucle), 0);
+    EXPECT_EQ(pasadaBucle(&juego, &bucle), GetParam().pasada);
 }
 
 INSTANTIATE_TEST_SUITE_P(Salidas, BucleSalidaEnPausa,
-                         ::testing::Values(CasoSalida{"Escape", SDLK_ESCAPE}, CasoSalida{"Enter", SDLK_RETURN},
-                                           CasoSalida{"CerrarVentana", SDLK_UNKNOWN}),
+                         ::testing::Values(CasoSalida{"Escape", SDLK_ESCAPE, PASADA_MENU},
+                                           CasoSalida{"Enter", SDLK_RETURN, PASADA_SIGUE},
+                                           CasoSalida{"CerrarVentana", SDLK_UNKNOWN, PASADA_FIN}),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST_F(BuclePasada, SinLaMarcaLaPausaSigueYLoDice)
@@ -536,8 +548,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoComodidad{"AltEnterNoSale", {pulsa(SDLK_LALT, KMOD_LALT), pulsa(SDLK_RETURN, KMOD_LALT),
                                          suelta(SDLK_RETURN), suelta(SDLK_LALT)}, 0, 1, 1},
         CasoComodidad{"AltGrEnterNoSale", {pulsa(SDLK_RETURN, KMOD_RALT)}, 0, 1, 1},
-        CasoComodidad{"EnterSale", {pulsa(SDLK_RETURN)}, 0, 0, 0},
-        CasoComodidad{"EscapeSaleEnPausa", {pulsa(SDLK_p), pulsa(SDLK_ESCAPE)}, 1, 0, 0}),
+        CasoComodidad{"EnterNoSale", {pulsa(SDLK_RETURN)}, 0, 0, 1},
+        CasoComodidad{"EscapeAbreElMenuEnPausa", {pulsa(SDLK_p), pulsa(SDLK_ESCAPE)}, 1, 0, PASADA_MENU}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 // The window's state is looked at when play begins: focus lost during the

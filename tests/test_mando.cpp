@@ -231,26 +231,5 @@ TEST_F(MandoEscritorio, UnMandoQueDejaDeResponder)
     EXPECT_EQ(banderas(teclas, 0), "0001");
 }
 
-// The pad's Start (7 or 9) is the handheld's Start for the loop; its other
-// buttons are no handheld button there.
-TEST_F(MandoEscritorio, ElStartDelMandoSale)
-{
-    struct Caso {
-        int boton;
-        int esperado;
-    };
-    for (Caso c : {Caso{7, BOTON_START}, Caso{9, BOTON_START}, Caso{0, NUM_BOTONES}, Caso{1, NUM_BOTONES}}) {
-        SDL_Event e = {};
-        e.type = SDL_JOYBUTTONDOWN;
-        e.jbutton.which = 0;
-        e.jbutton.button = static_cast<Uint8>(c.boton);
-        e.jbutton.state = SDL_PRESSED;
-        SDL_PushEvent(&e);
-        SDL_Event leido;
-        ASSERT_EQ(sondearEvento(&leido), 1);
-        EXPECT_EQ(leido.jbutton.button, c.esperado) << c.boton;
-    }
-}
-
 } // namespace
 #endif

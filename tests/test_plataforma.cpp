@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CasoTecla{SDLK_LEFT, BOTON_IZQUIERDA}, CasoTecla{SDLK_RIGHT, BOTON_DERECHA},
                       CasoTecla{SDLK_UP, BOTON_Y}, CasoTecla{SDLK_SPACE, BOTON_Y},
                       CasoTecla{SDLK_x, BOTON_A}, CasoTecla{SDLK_LCTRL, BOTON_A},
-                      CasoTecla{SDLK_ESCAPE, BOTON_START}, CasoTecla{SDLK_RETURN, BOTON_START},
+                      CasoTecla{SDLK_ESCAPE, -1}, CasoTecla{SDLK_RETURN, -1},
                       CasoTecla{SDLK_PLUS, BOTON_VOLUMEN_MAS}, CasoTecla{SDLK_KP_PLUS, BOTON_VOLUMEN_MAS},
                       CasoTecla{SDLK_MINUS, BOTON_VOLUMEN_MENOS},
                       CasoTecla{SDLK_KP_MINUS, BOTON_VOLUMEN_MENOS}, CasoTecla{SDLK_DOWN, -1},

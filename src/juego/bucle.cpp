@@ -11,6 +11,7 @@
 #include "personaje/controles.h"
 #include "personaje/personaje.h"
 #include "plataforma/ajustes.h"
+#include "plataforma/entrada.h"
 #include "plataforma/plataforma.h"
 
 #include <SDL_mixer.h>
@@ -22,8 +23,8 @@ int32_t relojLogico = 0;
 namespace {
 SDL_Event evento;
 
-// The music's volume; on a desktop also kept in the player's settings when
-// it changes.
+} // namespace
+
 void ponerVolumen(int volumen)
 {
     Mix_VolumeMusic(volumen);
@@ -35,29 +36,49 @@ void ponerVolumen(int volumen)
     }
 #endif
 }
+
+int atenderOrdenComun(int orden)
+{
+    switch (orden) {
+    case ORDEN_PAUSA:
+        ponerPausa(pausaPropia() ? 0 : 1);
+        return 1;
+    case ORDEN_PANTALLA_COMPLETA:
+        cambiarPantallaCompleta();
+        return 1;
+    case ORDEN_VOLUMEN_MAS:
+        ponerVolumen(volumenTrasBoton(BOTON_VOLUMEN_MAS, Mix_VolumeMusic(-1)));
+        return 1;
+    case ORDEN_VOLUMEN_MENOS:
+        ponerVolumen(volumenTrasBoton(BOTON_VOLUMEN_MENOS, Mix_VolumeMusic(-1)));
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 int procesarEventos()
 {
     while (sondearEvento(&evento)) {
-        if (evento.type == SDL_QUIT) {
-            return 0;
-        }
-        if (evento.type != SDL_JOYBUTTONDOWN) {
-            continue;
-        }
-        switch (evento.jbutton.button) {
-        case BOTON_VOLUMEN_MAS:
-        case BOTON_VOLUMEN_MENOS:
-            ponerVolumen(volumenTrasBoton(evento.jbutton.button, Mix_VolumeMusic(-1)));
-            return 1;
-        case BOTON_START:
-            return 0;
+        const int orden = ordenDeEvento(&evento);
+        switch (orden) {
+        case ORDEN_CERRAR:
+            return PASADA_FIN;
+        case ORDEN_START:
+            return startAbreMenu() ? PASADA_MENU : PASADA_FIN;
+        case ORDEN_VOLUMEN_MAS:
+        case ORDEN_VOLUMEN_MENOS:
+            atenderOrdenComun(orden);
+            return PASADA_SIGUE;
+        case ORDEN_PAUSA:
+        case ORDEN_PANTALLA_COMPLETA:
+            atenderOrdenComun(orden);
+            break;
         default:
             break;
         }
     }
-    return 1;
+    return PASADA_SIGUE;
 }
 
 int volumenTrasBoton(int boton, int actual)
@@ -128,8 +149,9 @@ int pasadaBucle(Juego* juego, Bucle* bucle)
         juego->segundoMando = SDL_JoystickOpen(1);
     }
 #endif
-    if (procesarEventos() == 0) {
-        return 0;
+    const int eventos = procesarEventos();
+    if (eventos != PASADA_SIGUE) {
+        return eventos;
     }
     if (enPausa()) {
         if (bucle->marcaPausa == 0) {

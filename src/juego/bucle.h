@@ -30,10 +30,29 @@ struct Bucle {
     int ponerAlDia;        // 1: the next pass is not checked for a stall (after the title, a set's end)
 };
 
-// Handles queued events until one matters: 0 on quit or Start (the loop
-// ends), 1 after a volume button or when the queue is empty. Events behind
-// the one that returned stay queued for the next pass.
+// What a pass of the match (and procesarEventos) gives.
+enum {
+    PASADA_FIN = 0,    // the player quits: the window closed, or Start where it ends the game
+    PASADA_SIGUE = 1,  // play goes on
+    PASADA_MENU = 2    // Start on the desktop: the menu opens over the paused court
+};
+
+// Handles queued events until one matters: PASADA_FIN on the window's close
+// or, where Start ends the game (startAbreMenu), on Start; PASADA_MENU on
+// Start on the desktop; PASADA_SIGUE after a volume order or when the queue
+// is empty. Pause and full screen are acted on (not on the handheld) and
+// the queue read on. Events behind the one that returned stay queued for
+// the next pass.
 int procesarEventos();
+
+// The orders every screen of play takes alike: the player's pause, full
+// screen, the music's volume. 1 when `orden` was one of them (and done).
+// Called by procesarEventos, the playback and the menu.
+int atenderOrdenComun(int orden);
+
+// The music's volume, also kept in the player's settings on a desktop when
+// it changes.
+void ponerVolumen(int volumen);
 
 // The music's volume after BOTON_VOLUMEN_MAS (VOLUMEN_ALTO, or `actual`
 // when louder: it never lowers a volume set in the settings) or
@@ -58,8 +77,9 @@ void dibujarJuego(Juego* juego);
 // handheld's first pass catches all of it up.
 void iniciarBucle(Bucle* bucle);
 
-// One pass of the main loop. 0 when the player quits (nothing ticked or
-// drawn in that pass), 1 otherwise. While paused (enPausa) a pass runs no
+// One pass of the match. PASADA_FIN when the player quits, PASADA_MENU
+// when the menu is asked for (nothing ticked or drawn in either pass),
+// PASADA_SIGUE otherwise. While paused (enPausa) a pass runs no
 // tick and draws no frame: the first puts the pause mark over the last
 // frame, and each waits ESPERA_PAUSA before the next looks at the events.
 // On the handheld the first pass after the title and the pass after a set's

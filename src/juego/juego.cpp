@@ -21,10 +21,13 @@ namespace {
 // whole screen at every flip (most of the game's time); SDL_ANYFORMAT lets it
 // give the display's own format instead, and the pictures are converted to it
 // once, when they are loaded.
+// The window's caption: the handheld's build keeps its own.
 #ifdef TUMBLEON_GP2X
 constexpr Uint32 MODO_VIDEO = SDL_HWSURFACE | SDL_DOUBLEBUF;
+constexpr const char* TITULO_VENTANA = "Tumbleon GP2X";
 #else
 constexpr Uint32 MODO_VIDEO = SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_ANYFORMAT;
+constexpr const char* TITULO_VENTANA = "Tumbleon";
 #endif
 
 } // namespace
@@ -45,7 +48,7 @@ int inicializarSistema(SDL_Surface** pantalla, SDL_Joystick** joystick, Mix_Chun
         return 1;
     }
     SDL_ShowCursor(0);
-    SDL_WM_SetCaption("Tumbleon GP2X", nullptr);
+    SDL_WM_SetCaption(TITULO_VENTANA, nullptr);
     Mix_OpenAudio(AUDIO_FRECUENCIA, AUDIO_S16LSB, AUDIO_CANALES, AUDIO_BUFFER);
     *musica = cargarMusica("ima/musica.wav");
     Mix_VolumeMusic(VOLUMEN_INICIAL);

@@ -2,6 +2,7 @@
 
 #include "grafica/puntaje.h"
 #include "juego/bucle.h"
+#include "juego/escenas.h"
 #include "juego/juego.h"
 #include "juego/pantallas.h"
 #include "juego/repeticion.h"
@@ -9,6 +10,7 @@
 #include "juego/teclas.h"
 #include "personaje/controles.h"
 #include "plataforma/ajustes.h"
+#include "plataforma/entrada.h"
 #include "plataforma/plataforma.h"
 
 #include <SDL_mixer.h>
@@ -46,6 +48,28 @@ struct Opciones {
     const char* repetir;
 };
 Opciones opciones = {0, -1, false, nullptr};
+
+// Whether the player pressed a key, a pad's button or the mouse while the
+// title was up (no event is looked at there): the menu opens then. Every
+// event queued so far is looked at (the window's own through sondearEvento)
+// and dropped; a close request is put back for the first screen.
+int teclaDuranteElTitulo()
+{
+    SDL_Event e;
+    int tecla = 0;
+    bool cerrar = false;
+    while (sondearEvento(&e)) {
+        tecla |= e.type == SDL_KEYDOWN || e.type == SDL_JOYBUTTONDOWN || e.type == SDL_MOUSEBUTTONDOWN ? 1 : 0;
+        cerrar = cerrar || e.type == SDL_QUIT;
+    }
+    if (cerrar) {
+        SDL_Event salir = {};
+        salir.type = SDL_QUIT;
+        SDL_PushEvent(&salir);
+        return 0;
+    }
+    return startAbreMenu() ? tecla : 0;
+}
 
 // A file named on the command line: a relative path is taken from the
 // folder the player typed the command in, CARPETA_INICIAL when a launcher
@@ -181,52 +205,20 @@ int ejecutarJuego()
     if (dosJugadores()) {
         juego.segundoMando = SDL_JoystickOpen(1);
     }
-    bool jugar = true;
+    Arranque arranque = {0, 0, nullptr, 0};
 #ifndef TUMBLEON_GP2X
-    if (opciones.teclas) {
-        jugar = configurarTeclas(&juego) == 0;
+    arranque.teclas = opciones.teclas;
+    arranque.grabar = opciones.sinGrabar ? 0 : 1;
+    arranque.repetir = opciones.repetir != nullptr ? &repeticion : nullptr;
+    arranque.menuTrasTitulo = teclaDuranteElTitulo();
+#endif
+    Escenas escenas;
+    iniciarEscenas(&juego, &escenas, &arranque);
+    while (pasadaEscenas(&juego, &escenas) != 0) {
     }
-#endif
-    juego.puntaje->sets1 = 0;
-    juego.puntaje->sets2 = 0;
-    int estado = 0;
-#ifndef TUMBLEON_GP2X
-    if (!jugar) {
-        // The window was closed during the key set-up: nothing is played
-        // back or recorded.
-    } else if (opciones.repetir != nullptr) {
-        // As the match was: the clouds placed from the default sequence
-        // while loading, then its own seed and settings.
-        sembrarAzar(&juego.azar, repeticion.semilla);
-        ponerDosJugadores(repeticion.dosJugadores);
-        juego.nivel = repeticion.nivel;
-        estado = reproducirPartida(&juego, &repeticion);
-    } else
-#endif
-    {
-        Bucle bucle;
-        // The clouds were placed before this, from the generator's default
-        // sequence: they start in the same places at every run.
-        const auto semilla = static_cast<unsigned>(time(nullptr));
-        sembrarAzar(&juego.azar, semilla);
-#ifndef TUMBLEON_GP2X
-        if (jugar && !opciones.sinGrabar) {
-            juego.grabacion = empezarGrabacion(semilla, dosJugadores(), juego.nivel);
-        }
-#endif
-        iniciarBucle(&bucle);
-        while (jugar && pasadaBucle(&juego, &bucle) != 0) {
-        }
-        if (juego.grabacion != nullptr) {
-            if (terminarGrabacion(juego.grabacion, huellaDelMundo(&juego)) != 0) {
-                printf("No se pudo escribir entera la repeticion '%s'\n", rutaDeRepeticion());
-            }
-            juego.grabacion = nullptr;
-        }
-#ifndef TUMBLEON_GP2X
-        podarRepeticiones();
-#endif
-    }
+    terminarPartida(&juego, &escenas);
+    const int estado = escenas.estado;
+    liberarEscenas(&escenas);
     mostrarFinal(&juego);
     SDL_Quit();
     puts("Terminado el programa");

@@ -4,9 +4,11 @@
 #include "grafica/puntaje.h"
 #include "juego/bucle.h"
 #include "juego/juego.h"
+#include "juego/mundo.h"
 #include "juego/pantallas.h"
 #include "juego/repeticion.h"
 #include "personaje/controles.h"
+#include "plataforma/entrada.h"
 #include "plataforma/plataforma.h"
 
 #include <SDL_mixer.h>
@@ -172,46 +174,26 @@ void podarCarpeta(const std::string& carpeta)
     }
 }
 
-// The playback's keys, fixed whatever keys play: Space, Right, Escape; and
-// as in a match P (pause), F11 or Alt+Enter (full screen), + and - (music),
-// the window's focus (pause). 0 to end.
-int atenderEventosDeRepeticion()
+// The playback's orders, fixed whatever keys play: Space (or P) pauses,
+// Escape ends; as in a match the player's pause, full screen and the
+// volume (atenderOrdenComun), the window's focus (sondearEvento). 0 to end.
+int atenderEventosDeRepeticion(Reproductor* r)
 {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT) {
+    while (sondearEvento(&e)) {
+        const int orden = ordenDeEvento(&e);
+        switch (orden) {
+        case ORDEN_CERRAR:
+            r->cerrada = true;
             return 0;
-        }
-        if (e.type == SDL_ACTIVEEVENT) {
-            if ((e.active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0) {
-                ponerPausaDeFuera(e.active.gain == 0 ? 1 : 0);
-            }
-            continue;
-        }
-        if (e.type != SDL_KEYDOWN) {
-            continue;
-        }
-        switch (e.key.keysym.sym) {
-        case SDLK_ESCAPE:
+        case ORDEN_START:
             return 0;
-        case SDLK_SPACE:
-        case SDLK_p:
-        case SDLK_PAUSE:
+        case ORDEN_ESPACIO:
+        case ORDEN_PAUSA:
             alternarPausaDeRepeticion();
             break;
-        case SDLK_F11:
-            alternarPantallaCompleta();
-            break;
-        case SDLK_RETURN:
-            if ((e.key.keysym.mod & KMOD_ALT) != 0) {
-                alternarPantallaCompleta();
-            }
-            break;
         default:
-            const int boton = botonDeTecla(e.key.keysym.sym);
-            if (boton == BOTON_VOLUMEN_MAS || boton == BOTON_VOLUMEN_MENOS) {
-                Mix_VolumeMusic(volumenTrasBoton(boton, Mix_VolumeMusic(-1)));
-            }
+            atenderOrdenComun(orden);
             break;
         }
     }
@@ -324,78 +306,185 @@ void podarRepeticiones()
     podarCarpeta(carpeta);
 }
 
-int reproducirPartida(Juego* juego, const Repeticion* repeticion)
+void empezarReproduccion(Juego* juego, const Repeticion* repeticion, Reproductor* r)
 {
-    Reproduccion lugar;
-    iniciarReproduccion(&lugar, repeticion);
-    Bucle bucle;
-    iniciarBucle(&bucle);
+    r->repeticion = repeticion;
+    iniciarReproduccion(&r->lugar, repeticion);
+    iniciarBucle(&r->bucle);
     mandos = Mandos{false, false, false};
     reproduciendo = true;
     bool finDeSet = false;
-    int estado = comprobarSucesos(juego, &lugar, &finDeSet);  // a match quit before its first tick
-    bool fin = estado != 0;
-    while (!fin && atenderEventosDeRepeticion() != 0) {
-        if (enPausa()) {
-            if (bucle.marcaPausa == 0) {
-                mostrarPausa(juego);
-                pedirCuadroEntero(juego->dirty);
-                bucle.marcaPausa = 1;
-            }
-            esperarMs(ESPERA_PAUSA);
-            continue;
+    r->estado = comprobarSucesos(juego, &r->lugar, &finDeSet);  // a match quit before its first tick
+    r->fin = r->estado != 0;
+    r->cerrada = false;
+}
+
+int pasadaReproduccion(Juego* juego, Reproductor* r)
+{
+    if (r->fin || atenderEventosDeRepeticion(r) == 0) {
+        return 0;
+    }
+    Bucle& bucle = r->bucle;
+    if (enPausa()) {
+        if (bucle.marcaPausa == 0) {
+            mostrarPausa(juego);
+            pedirCuadroEntero(juego->dirty);
+            bucle.marcaPausa = 1;
         }
-        bucle.marcaPausa = 0;
-        const bool rapida = mandos.rapida || teclaDerechaPulsada();
-        const int n = calcularPasos() * (rapida ? FACTOR_RAPIDO : 1);
-        finDeSet = false;
-        for (int i = 0; i < n && !finDeSet && !fin; i++) {
-            Entrada entrada = {};
-            if (siguienteTicRepetido(&lugar, entrada) == 0) {
-                fin = true;
-                break;
-            }
-            avanzarMundo(juego, entrada);
-            if (comprobarSucesos(juego, &lugar, &finDeSet) != 0) {
-                estado = 1;
-                fin = true;
-            }
-        }
-        if (estado != 0) {
+        esperarMs(ESPERA_PAUSA);
+        return 1;
+    }
+    bucle.marcaPausa = 0;
+    const bool rapida = mandos.rapida || teclaDerechaPulsada();
+    const int n = calcularPasos() * (rapida ? FACTOR_RAPIDO : 1);
+    bool finDeSet = false;
+    for (int i = 0; i < n && !finDeSet && !r->fin; i++) {
+        Entrada entrada = {};
+        if (siguienteTicRepetido(&r->lugar, entrada) == 0) {
+            r->fin = true;
             break;
         }
-        dibujarJuego(juego);
-        if (finDeSet) {
-            if (comprobarFinDeSet(juego, &bucle.ganados, &bucle.perdidos) == 0) {
-                puts("this replay was made by other rules");
-                printf("  el set no termina tras el tic %u\n", lugar.tic);
-                estado = 1;
-                break;
-            }
-            pedirCuadroEntero(juego->dirty);
-            bool otroSet = false;
-            if (comprobarSucesos(juego, &lugar, &otroSet) != 0) {
-                estado = 1;
-                break;
-            }
-            if (otroSet) {
-                puts("this replay was made by other rules");
-                printf("  dos finales de set tras el tic %u\n", lugar.tic);
-                estado = 1;
-                break;
-            }
+        avanzarMundo(juego, entrada);
+        if (comprobarSucesos(juego, &r->lugar, &finDeSet) != 0) {
+            r->estado = 1;
+            r->fin = true;
         }
-        juego->puntaje->sets1 = bucle.ganados;
-        juego->puntaje->sets2 = bucle.perdidos;
     }
-    if (estado == 0 && fin && !repeticion->completa) {
-        printf("La repeticion termina aqui, tras el tic %u: la partida se corto mientras se grababa\n", lugar.tic);
+    if (r->estado != 0) {
+        return 0;
+    }
+    dibujarJuego(juego);
+    if (finDeSet) {
+        if (comprobarFinDeSet(juego, &bucle.ganados, &bucle.perdidos) == 0) {
+            puts("this replay was made by other rules");
+            printf("  el set no termina tras el tic %u\n", r->lugar.tic);
+            r->estado = 1;
+            return 0;
+        }
+        pedirCuadroEntero(juego->dirty);
+        bool otroSet = false;
+        if (comprobarSucesos(juego, &r->lugar, &otroSet) != 0) {
+            r->estado = 1;
+            return 0;
+        }
+        if (otroSet) {
+            puts("this replay was made by other rules");
+            printf("  dos finales de set tras el tic %u\n", r->lugar.tic);
+            r->estado = 1;
+            return 0;
+        }
+    }
+    juego->puntaje->sets1 = bucle.ganados;
+    juego->puntaje->sets2 = bucle.perdidos;
+    return r->fin ? 0 : 1;
+}
+
+int acabarReproduccion(Reproductor* r)
+{
+    if (r->estado == 0 && r->fin && !r->repeticion->completa) {
+        printf("La repeticion termina aqui, tras el tic %u: la partida se corto mientras se grababa\n", r->lugar.tic);
     }
     if (mandos.pausa) {
         ponerPausa(0);
     }
     reproduciendo = false;
-    return estado;
+    return r->estado;
+}
+
+int reproducirPartida(Juego* juego, const Repeticion* repeticion)
+{
+    Reproductor r;
+    empezarReproduccion(juego, repeticion, &r);
+    while (pasadaReproduccion(juego, &r) != 0) {
+    }
+    return acabarReproduccion(&r);
+}
+
+void puntuarRepeticion(Juego* juego, const Mundo* inicial, const Repeticion* repeticion, FichaRepeticion* f)
+{
+    restaurarMundo(juego, inicial);
+    sembrarAzar(&juego->azar, repeticion->semilla);
+    juego->nivel = repeticion->nivel;
+    f->fecha = repeticion->fecha;
+    f->dosJugadores = repeticion->dosJugadores;
+    f->nivel = repeticion->nivel;
+    f->sets1 = f->sets2 = 0;
+    f->estado = FICHA_BIEN;
+    Reproduccion lugar;
+    iniciarReproduccion(&lugar, repeticion);
+    Puntaje* puntaje = juego->puntaje;
+    while (f->estado == FICHA_BIEN) {
+        // The events after the ticks so far, as the playback checks them: a
+        // set's end resets the points, the sets count at the pass's end.
+        while (const Suceso* s = siguienteSuceso(&lugar)) {
+            if (s->tipo == SUCESO_FIN_DE_SET) {
+                const int ganador = ganadorDelSet(puntaje->puntos1, puntaje->puntos2);
+                (ganador == 1 ? f->sets1 : f->sets2) += ganador != 0 ? 1 : 0;
+                f->estado = ganador != 0 ? FICHA_BIEN : FICHA_OTRAS_REGLAS;
+                puntaje->puntos1 = 0;
+                puntaje->puntos2 = 0;
+            } else if (huellaDelMundo(juego) != s->huella) {
+                f->estado = FICHA_OTRAS_REGLAS;
+            }
+        }
+        puntaje->sets1 = f->sets1;
+        puntaje->sets2 = f->sets2;
+        Entrada entrada = {};
+        if (f->estado != FICHA_BIEN || siguienteTicRepetido(&lugar, entrada) == 0) {
+            break;
+        }
+        if (repeticion->dosJugadores == 0) {
+            decidirOrdenador(juego, entrada);
+        }
+        moverMundo(juego, entrada);
+    }
+    f->puntos1 = puntaje->puntos1;
+    f->puntos2 = puntaje->puntos2;
+}
+
+std::vector<FichaRepeticion> listarRepeticiones(Juego* juego, const Mundo* inicial)
+{
+    std::vector<FichaRepeticion> fichas;
+    const std::string carpeta = carpetaDeRepeticiones();
+    std::error_code ec;
+    for (fs::directory_iterator i(carpeta, ec), fin; !ec && i != fin; i.increment(ec)) {
+        int numero = 0;
+        // The match under way records into its own file: not a replay yet.
+        const bool grabandose = juego->grabacion != nullptr && i->path().string() == rutaActual;
+        if (!grabandose && nombreDelJuego(i->path().filename().string(), &numero)) {
+            FichaRepeticion f{};
+            f.ruta = i->path().string();
+            f.estado = FICHA_BIEN;
+            fichas.push_back(f);
+        }
+    }
+    // Names carry the local date and time, then -2, -3...: newest first.
+    std::sort(fichas.begin(), fichas.end(), [](const FichaRepeticion& a, const FichaRepeticion& b) {
+        int na = 1, nb = 1;
+        const std::string fa = fs::path(a.ruta).filename().string(), fb = fs::path(b.ruta).filename().string();
+        nombreDelJuego(fa, &na);
+        nombreDelJuego(fb, &nb);
+        const std::string ca = fa.substr(0, strlen(PREFIJO) + 19), cb = fb.substr(0, strlen(PREFIJO) + 19);
+        return ca != cb ? ca > cb : na > nb;
+    });
+    Mundo antes;
+    guardarMundo(juego, &antes);
+    const int nivel = juego->nivel;
+    for (FichaRepeticion& f : fichas) {
+        struct stat info {};
+        Repeticion r;
+        if (lstat(f.ruta.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+            f.estado = FICHA_DANADA;
+            f.porQue = "no es un archivo";
+        } else if (cargarRepeticion(f.ruta.c_str(), &r, &f.porQue) != 0) {
+            f.estado = FICHA_DANADA;
+        } else {
+            puntuarRepeticion(juego, inicial, &r, &f);
+        }
+    }
+    restaurarMundo(juego, &antes);
+    juego->nivel = nivel;
+    return fichas;
 }
 
 const char* rutaDeRepeticion()

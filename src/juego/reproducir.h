@@ -5,12 +5,16 @@
 #ifndef TUMBLEON_REPRODUCIR_H
 #define TUMBLEON_REPRODUCIR_H
 
+#include "juego/bucle.h"
+#include "juego/repeticion.h"
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct Grabacion;
 struct Juego;
-struct Repeticion;
+struct Mundo;
 
 constexpr int REPETICIONES_GUARDADAS = 20;  // the newest replays kept; older ones are removed
 constexpr int FACTOR_RAPIDO = 4;            // playback speed while Right is held
@@ -41,6 +45,29 @@ Grabacion* empezarGrabacion(uint32_t semilla, int dosJugadores, int nivel);
 // recorded nothing. Called by the entry at the end of a match.
 void podarRepeticiones();
 
+// A playback under way, as a screen of the loop: where it stands, its set
+// counters and pause mark, and how it went.
+struct Reproductor {
+    const Repeticion* repeticion;
+    Reproduccion lugar;
+    Bucle bucle;
+    int estado;  // 1 once a fingerprint (or a set's end) differs
+    bool fin;    // its last tick played, or it differed
+    bool cerrada;  // the window was closed (Escape only ends the playback)
+};
+
+// Starts playing `repeticion` back in the world as it stands (loaded and
+// seeded from it by the caller).
+void empezarReproduccion(Juego* juego, const Repeticion* repeticion, Reproductor* r);
+
+// One pass of the playback, as reproducirPartida describes it: 1 to go on,
+// 0 once it ended (its end, a difference, Escape or the window's close).
+int pasadaReproduccion(Juego* juego, Reproductor* r);
+
+// Ends the playback (the cut-off line when the replay was cut, the
+// playback's own pause off): its status, 0 or 1 as reproducirPartida.
+int acabarReproduccion(Reproductor* r);
+
 // Plays a replay back in the window, the world loaded and seeded from it:
 // its ticks at their own speed (FACTOR_RAPIDO times while Right is held),
 // its sets ended where they were, its fingerprints checked. Space pauses,
@@ -50,6 +77,37 @@ void podarRepeticiones();
 // "this replay was made by other rules" and where. Called by the entry in
 // place of the main loop; records nothing.
 int reproducirPartida(Juego* juego, const Repeticion* repeticion);
+
+// One kept replay as the menu's list shows it.
+enum {
+    FICHA_BIEN = 0,       // it plays back as recorded
+    FICHA_DANADA = 1,     // it cannot be read (porQue says why)
+    FICHA_OTRAS_REGLAS = 2  // it reads, but does not play as it was recorded
+};
+struct FichaRepeticion {
+    std::string ruta;
+    int64_t fecha;       // when its match began, seconds since 1970 (0: unknown)
+    int dosJugadores;
+    int nivel;           // NIVEL_*
+    int sets1, sets2;    // sets won by each side by its end
+    int puntos1, puntos2;  // points of the set it ended in
+    int estado;          // FICHA_*
+    std::string porQue;  // FICHA_DANADA: the reader's message
+};
+
+// The game's replays in the replay folder (the files it names so, but for
+// the one the match under way records into; a link, folder or pipe so
+// named shows as damaged, never opened as a replay),
+// newest first by their names, each with
+// its score, found by playing it through without drawing from `inicial`
+// (the world as loaded: juego.h). The world is put back as it was. Called
+// by the menu's Replays entry.
+std::vector<FichaRepeticion> listarRepeticiones(Juego* juego, const Mundo* inicial);
+
+// Plays `repeticion` through from `inicial` without drawing or sound, as the
+// playback would: the sets and points at its end into the card, and its
+// state (FICHA_BIEN or FICHA_OTRAS_REGLAS). Leaves the world at its end.
+void puntuarRepeticion(Juego* juego, const Mundo* inicial, const Repeticion* repeticion, FichaRepeticion* ficha);
 
 // Entry points for the web page's script (exported by the web build), which
 // stands in for the keys on a touch screen; each takes effect at the

@@ -200,18 +200,7 @@ std::string aLetras(const std::string& texto)
 void escribirLinea(SDL_Surface* pantalla, Tira* letras, const std::string& texto, int y,
                    int maximo = MAX_LETRAS_LINEA)
 {
-    const std::string celdas = aLetras(texto);
-    const std::string linea = static_cast<int>(celdas.size()) > maximo ? celdas.substr(0, maximo) : celdas;
-    const int ancho = letras->ancho;
-    int x = (pantalla->w - static_cast<int>(linea.size()) * ancho) / 2;
-    for (char c : linea) {
-        const char* letra = c != ' ' ? strchr(LETRAS, c) : nullptr;
-        SDL_Rect rect = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
-        if (letra != nullptr) {
-            dibujarCuadro(letras, static_cast<int>(letra - LETRAS), pantalla, &rect);
-        }
-        x += ancho;
-    }
+    escribirTexto(pantalla, letras, texto, -1, y, maximo);
 }
 
 // The warning that the choice will not be saved, and why: the reason in
@@ -241,6 +230,29 @@ void rotulo(SDL_Surface* pantalla, Tira* tira, int cuadro, int y)
 }
 
 } // namespace
+
+Tira* cargarLetras()
+{
+    return cargarTira("ima/letras.bmp", NUM_LETRAS);
+}
+
+void escribirTexto(SDL_Surface* pantalla, Tira* letras, const std::string& texto, int x, int y, int maximo)
+{
+    const std::string celdas = aLetras(texto);
+    const std::string linea = static_cast<int>(celdas.size()) > maximo ? celdas.substr(0, maximo) : celdas;
+    const int ancho = letras->ancho;
+    if (x < 0) {
+        x = (pantalla->w - static_cast<int>(linea.size()) * ancho) / 2;
+    }
+    for (char c : linea) {
+        const char* letra = c != ' ' ? strchr(LETRAS, c) : nullptr;
+        SDL_Rect rect = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
+        if (letra != nullptr) {
+            dibujarCuadro(letras, static_cast<int>(letra - LETRAS), pantalla, &rect);
+        }
+        x += ancho;
+    }
+}
 
 void iniciarPreparacion(Preparacion* p, Ajustes* ajustes, int jugadores)
 {
@@ -359,45 +371,63 @@ void dibujarPreparacion(const Preparacion* p, Juego* juego, Tira* tira, Tira* le
     SDL_Flip(pantalla);
 }
 
-int configurarTeclas(Juego* juego)
+int empezarTeclas(SetUp* s, Juego* juego, int jugadores)
 {
-    Tira* tira = cargarTira("ima/teclas.bmp", CUADROS_TECLAS);
-    Tira* letras = tira != nullptr ? cargarTira("ima/letras.bmp", NUM_LETRAS) : nullptr;
-    if (tira == nullptr || letras == nullptr) {
+    s->tira = cargarTira("ima/teclas.bmp", CUADROS_TECLAS);
+    s->letras = s->tira != nullptr ? cargarLetras() : nullptr;
+    if (s->tira == nullptr || s->letras == nullptr) {
         puts("No se puede preparar las teclas: se juega con las de antes");
-        liberarTira(tira);
-        return 0;
+        liberarTira(s->tira);
+        s->tira = nullptr;
+        return 1;
     }
     Ajustes* ajustes = ajustesActuales();
     if (ajustes->ruta.empty() || ajustes->intocable) {
         printf("Ajustes: lo que se elija ahora no se guardará: %s\n", ajustes->porQue.c_str());
     }
-    Preparacion p;
-    iniciarPreparacion(&p, ajustes, dosJugadores() ? 2 : 1);
+    iniciarPreparacion(&s->p, ajustes, jugadores);
+    dibujarPreparacion(&s->p, juego, s->tira, s->letras);
+    return 0;
+}
+
+int pasadaDeTeclas(SetUp* s, Juego* juego)
+{
     int estado = PREPARACION_SIGUE;
-    dibujarPreparacion(&p, juego, tira, letras);
-    while (estado == PREPARACION_SIGUE) {
-        SDL_Event evento;
-        bool cambio = false;
-        while (estado == PREPARACION_SIGUE && SDL_PollEvent(&evento)) {
-            const Preparacion antes = p;
-            estado = atenderPreparacion(&p, &evento);
-            cambio = cambio || antes.jugador != p.jugador || antes.accion != p.accion || antes.marca != p.marca;
-        }
-        if (estado == PREPARACION_SIGUE && cambio) {
-            dibujarPreparacion(&p, juego, tira, letras);
-        }
-        if (estado == PREPARACION_SIGUE) {
-            SDL_Delay(ESPERA_EVENTOS_MS);
-        }
+    SDL_Event evento;
+    bool cambio = false;
+    while (estado == PREPARACION_SIGUE && sondearEvento(&evento)) {
+        const Preparacion antes = s->p;
+        estado = atenderPreparacion(&s->p, &evento);
+        cambio = cambio || antes.jugador != s->p.jugador || antes.accion != s->p.accion || antes.marca != s->p.marca;
     }
-    liberarTira(tira);
-    liberarTira(letras);
-    if (p.cambios) {
-        guardarAjustes(ajustes);
+    if (estado == PREPARACION_SIGUE) {
+        if (cambio || tomarPantallaAlterada()) {
+            dibujarPreparacion(&s->p, juego, s->tira, s->letras);
+        }
+        esperarMs(ESPERA_EVENTOS_MS);
+        return estado;
     }
-    // Play starts after this (iniciarBucle): the time spent here owes no ticks.
+    liberarTira(s->tira);
+    liberarTira(s->letras);
+    s->tira = s->letras = nullptr;
+    if (s->p.cambios) {
+        guardarAjustes(s->p.ajustes);
+    }
+    // Play goes on after this: the time spent here owes no ticks.
     pedirCuadroEntero(juego->dirty);
+    return estado;
+}
+
+int configurarTeclas(Juego* juego)
+{
+    SetUp s;
+    if (empezarTeclas(&s, juego, dosJugadores() ? 2 : 1) != 0) {
+        return 0;
+    }
+    int estado = PREPARACION_SIGUE;
+    while (estado == PREPARACION_SIGUE) {
+        estado = pasadaDeTeclas(&s, juego);
+    }
     return estado == PREPARACION_SALIR ? 1 : 0;
 }
 

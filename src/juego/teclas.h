@@ -7,6 +7,7 @@
 #ifndef TUMBLEON_GP2X
 
 #include <SDL.h>
+#include <string>
 
 struct Ajustes;
 struct Juego;
@@ -38,6 +39,16 @@ enum {
     PREPARACION_SALIR = 2   // the window was closed: the game ends
 };
 
+// The letters of ima/letras.bmp, for escribirTexto (nullptr, said, when
+// the picture cannot be read). The caller releases them (liberarTira).
+Tira* cargarLetras();
+
+// One line of text in those letters at (x, y), x < 0 centring it on the
+// screen, cut to `maximo` cells: capitals and accented letters as plain
+// small ones, a space as a gap, any other character as '?'. Used by the
+// set-up, the menu and the replay list.
+void escribirTexto(SDL_Surface* pantalla, Tira* letras, const std::string& texto, int x, int y, int maximo);
+
 // Starts the set-up at player 1's left.
 void iniciarPreparacion(Preparacion* p, Ajustes* ajustes, int jugadores);
 
@@ -59,6 +70,25 @@ int atenderPreparacion(Preparacion* p, const SDL_Event* evento);
 // untouchable one), a warning with the reason (Ajustes::porQue). `tira` and
 // `letras` are the pictures ima/teclas.bmp and ima/letras.bmp.
 void dibujarPreparacion(const Preparacion* p, Juego* juego, Tira* tira, Tira* letras);
+
+// The set-up as a screen of the loop: where it stands and its pictures.
+struct SetUp {
+    Preparacion p;
+    Tira* tira;    // ima/teclas.bmp
+    Tira* letras;  // ima/letras.bmp
+};
+
+// Loads the set-up's pictures and draws its first question, for
+// `jugadores` players, on ajustesActuales (saying first when they cannot be
+// saved). 1 when a picture is missing (said; nothing to release).
+int empezarTeclas(SetUp* s, Juego* juego, int jugadores);
+
+// One pass: the queued events answered, the screen drawn when it changed
+// (or the window lost it), a short wait. PREPARACION_SIGUE; or, once done
+// or the window closed, PREPARACION_HECHA or _SALIR with the pictures
+// released, the settings saved when anything changed and a whole next
+// frame asked for.
+int pasadaDeTeclas(SetUp* s, Juego* juego);
 
 // The whole set-up on the game's window with ajustesActuales, then saves
 // them when anything changed and asks for a whole next frame. When they

@@ -1,5 +1,7 @@
 #include "plataforma/ajustes.h"
 
+#include "plataforma/entrada.h"
+
 #ifndef TUMBLEON_GP2X
 
 #include "juego/juego.h"
@@ -45,9 +47,6 @@ constexpr NombreTecla NOMBRES_TECLAS[] = {
     {SDLK_PLUS, "plus"},          {SDLK_EQUALS, "equals"},      {SDLK_MINUS, "minus"},
     {SDLK_KP_PLUS, "kp_plus"},    {SDLK_KP_MINUS, "kp_minus"},
 };
-
-constexpr SDLKey TECLAS_DEL_JUEGO[] = {SDLK_ESCAPE, SDLK_RETURN, SDLK_p,       SDLK_PAUSE,    SDLK_F11,
-                                       SDLK_PLUS,   SDLK_EQUALS, SDLK_MINUS,   SDLK_KP_PLUS,  SDLK_KP_MINUS};
 
 struct NombreCruceta {
     int direccion;
@@ -781,12 +780,7 @@ int controlDeNombre(const char* nombre, Control* c)
 
 int teclaDelJuego(SDLKey tecla)
 {
-    for (SDLKey t : TECLAS_DEL_JUEGO) {
-        if (t == tecla) {
-            return 1;
-        }
-    }
-    return 0;
+    return teclaReservada(tecla);
 }
 
 int repartirTeclas(Ajustes* a)

@@ -1,6 +1,7 @@
 #include "plataforma/plataforma.h"
 
 #include "plataforma/ajustes.h"
+#include "plataforma/entrada.h"
 
 #include <SDL_mixer.h>
 #include <cstdio>
@@ -64,23 +65,23 @@ void aplicarPausa(bool propia, bool deFuera)
     }
 }
 
-// Desktop keys of the game itself and the handheld buttons they stand for
-// (the play keys are the player's settings, ajustes.h).
+#ifdef TUMBLEON_GP2X
+// Keys that stand for the handheld's buttons where the handheld build runs
+// on a desktop (it reads only its pad: botonDeTecla reports them).
 struct TeclaBoton {
     SDLKey tecla;
     int boton;
 };
 constexpr TeclaBoton TECLAS[] = {
-#ifdef TUMBLEON_GP2X
     {SDLK_LEFT, BOTON_IZQUIERDA},      {SDLK_RIGHT, BOTON_DERECHA},
     {SDLK_UP, BOTON_Y},                {SDLK_SPACE, BOTON_Y},
     {SDLK_x, BOTON_A},                 {SDLK_LCTRL, BOTON_A},
-#endif
     {SDLK_ESCAPE, BOTON_START},        {SDLK_RETURN, BOTON_START},
     {SDLK_PLUS, BOTON_VOLUMEN_MAS},    {SDLK_EQUALS, BOTON_VOLUMEN_MAS},
     {SDLK_KP_PLUS, BOTON_VOLUMEN_MAS}, {SDLK_MINUS, BOTON_VOLUMEN_MENOS},
     {SDLK_KP_MINUS, BOTON_VOLUMEN_MENOS},
 };
+#endif
 
 #ifndef TUMBLEON_GP2X
 // The action a handheld button stands for in a player's set, or -1.
@@ -93,18 +94,6 @@ int accionDeBoton(int boton)
     case BOTON_A: return ACCION_GOLPE;
     default: return -1;
     }
-}
-
-// A desktop pad's Start button (7 on most pads, 9 on some) stands for the
-// handheld's Start; its play controls are the player's settings.
-int botonDeMando(int boton)
-{
-    for (int b : BOTONES_START_MANDO) {
-        if (b == boton) {
-            return BOTON_START;
-        }
-    }
-    return -1;
 }
 
 // Whether one pad control is held, with the player's dead zone for axes.
@@ -153,60 +142,21 @@ int leerBotonDeJugador(int jugador, SDL_Joystick* mando, int boton)
         }
         return 0;
     }
-    const int n = SDL_JoystickNumButtons(mando);
-    for (int b = 0; b < n; b++) {
-        if (botonDeMando(b) == boton && SDL_JoystickGetButton(mando, b)) {
-            return 1;
-        }
-    }
     return 0;
 }
 
-// Whether a key of the game's own that stands for `boton` is held.
+// Whether a key of the game's own that stands for `boton` (a volume
+// button) is held.
 int teclaDeBoton(int boton)
 {
     const Uint8* estado = SDL_GetKeyState(nullptr);
-    for (const TeclaBoton& t : TECLAS) {
-        if (t.boton == boton && estado[t.tecla]) {
+    for (int i = 0; i < NUM_TECLAS_DE_ORDEN; i++) {
+        const SDLKey t = TECLAS_DE_ORDEN[i].tecla;
+        if (TECLAS_DE_ORDEN[i].reservada != 0 && estado[t] && botonDeTecla(t) == boton) {
             return 1;
         }
     }
     return 0;
-}
-
-// Full screen or back, kept in the player's settings when it worked.
-void cambiarPantallaYGuardar()
-{
-    if (alternarPantallaCompleta() == 0) {
-        return;
-    }
-    SDL_Surface* pantalla = SDL_GetVideoSurface();
-    Ajustes* ajustes = ajustesActuales();
-    ajustes->pantallaCompleta = pantalla != nullptr && (pantalla->flags & SDL_FULLSCREEN) != 0 ? 1 : 0;
-    guardarAjustes(ajustes);
-}
-
-// The desktop's own keys: acts on one and says so (true), or false for any
-// other key.
-bool atenderTeclaDeEscritorio(const SDL_keysym& tecla)
-{
-    switch (tecla.sym) {
-    case SDLK_p:
-    case SDLK_PAUSE:
-        ponerPausa(pausa.propia ? 0 : 1);
-        return true;
-    case SDLK_F11:
-        cambiarPantallaYGuardar();
-        return true;
-    case SDLK_RETURN:
-        if ((tecla.mod & KMOD_ALT) == 0) {
-            return false;
-        }
-        cambiarPantallaYGuardar();
-        return true;
-    default:
-        return false;
-    }
 }
 #endif
 
@@ -215,12 +165,20 @@ bool atenderTeclaDeEscritorio(const SDL_keysym& tecla)
 
 int botonDeTecla(SDLKey tecla)
 {
+#ifdef TUMBLEON_GP2X
     for (const TeclaBoton& t : TECLAS) {
         if (t.tecla == tecla) {
             return t.boton;
         }
     }
-#ifndef TUMBLEON_GP2X
+#else
+    if (teclaReservada(tecla)) {
+        switch (ordenDeTecla(tecla, KMOD_NONE)) {
+        case ORDEN_VOLUMEN_MAS: return BOTON_VOLUMEN_MAS;
+        case ORDEN_VOLUMEN_MENOS: return BOTON_VOLUMEN_MENOS;
+        default: return -1;
+        }
+    }
     constexpr int BOTONES_ACCION[NUM_ACCIONES] = {BOTON_IZQUIERDA, BOTON_DERECHA, BOTON_Y, BOTON_A};
     const ControlesJugador& uno = ajustesActuales()->jugadores[0];
     for (int accion = 0; accion < NUM_ACCIONES; accion++) {
@@ -260,39 +218,33 @@ int sondearEvento(SDL_Event* evento)
         return 0;
     }
 #ifndef TUMBLEON_GP2X
-    if (evento->type == SDL_KEYDOWN && atenderTeclaDeEscritorio(evento->key.keysym)) {
-        return 1;
-    }
     if (evento->type == SDL_VIDEOEXPOSE || evento->type == SDL_VIDEORESIZE) {
         pantallaAlterada = true;
-        return 1;
-    }
-    if (evento->type == SDL_ACTIVEEVENT) {
+    } else if (evento->type == SDL_ACTIVEEVENT) {
         // One event tells only what changed, and not all of it (X11 reports a
         // window shown again as active, with no word of the keyboard): the
         // state SDL keeps decides.
         comprobarVentana();
-        return 1;
-    }
-    if (evento->type == SDL_KEYDOWN || evento->type == SDL_KEYUP) {
-        const int boton = botonDeTecla(evento->key.keysym.sym);
-        if (boton >= 0) {
-            // The event types are wider than a byte in the browser's SDL.
-            const bool abajo = evento->type == SDL_KEYDOWN;
-            evento->jbutton.type = abajo ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-            evento->jbutton.which = 0;
-            evento->jbutton.button = static_cast<Uint8>(boton);
-            evento->jbutton.state = abajo ? SDL_PRESSED : SDL_RELEASED;
-        }
-    } else if (evento->type == SDL_JOYBUTTONDOWN || evento->type == SDL_JOYBUTTONUP) {
-        // A desktop pad's own numbers mean nothing here: keep the buttons that
-        // stand for a handheld one, turn the rest into a number nobody uses.
-        const int boton = botonDeMando(evento->jbutton.button);
-        evento->jbutton.button = static_cast<Uint8>(boton >= 0 ? boton : NUM_BOTONES);
     }
 #endif
     return 1;
 }
+
+int cambiarPantallaCompleta()
+{
+    if (alternarPantallaCompleta() == 0) {
+        return 0;
+    }
+#ifndef TUMBLEON_GP2X
+    SDL_Surface* pantalla = SDL_GetVideoSurface();
+    Ajustes* ajustes = ajustesActuales();
+    ajustes->pantallaCompleta = pantalla != nullptr && (pantalla->flags & SDL_FULLSCREEN) != 0 ? 1 : 0;
+    guardarAjustes(ajustes);
+#endif
+    return 1;
+}
+
+int pausaPropia() { return pausa.propia ? 1 : 0; }
 
 void comprobarVentana()
 {

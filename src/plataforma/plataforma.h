@@ -48,19 +48,26 @@ enum {
 // last time events were pumped (sondearEvento).
 int leerBoton(SDL_Joystick* mando, int boton);
 
-// Handheld button (0 to 18) that a desktop key stands for, or -1. Used by
-// leerBoton and sondearEvento; the key table lives in plataforma.cpp.
+// Handheld button (0 to 18) that a desktop key stands for, or -1: player
+// 1's play keys and the volume keys (entrada.h). Used by leerBoton; the
+// handheld build's own list lives in plataforma.cpp.
 int botonDeTecla(SDLKey tecla);
 
-// SDL_PollEvent with desktop presses rewritten: a key or desktop-pad button
-// that stands for Start or a volume button arrives as SDL_JOYBUTTONDOWN (or
-// UP) with the handheld's number. On a desktop it also acts on, and then
-// hands on untouched (the loop drops them), the comforts the handheld lacks:
-// P or Pause turns the pause on or off, any change of the window's focus
-// (SDL_ACTIVEEVENT) has comprobarVentana decide the window's pause, F11 and
-// Alt+Enter toggle full screen (so Alt+Enter is not the Enter that quits).
-// Called by the main loop's event handling.
+// SDL_PollEvent, acting first on what the window tells (the handheld build
+// has no window to watch): any change of the window's focus
+// (SDL_ACTIVEEVENT) has comprobarVentana decide the window's pause; an
+// expose or resize asks for a whole next frame (tomarPantallaAlterada). The
+// event is handed on untouched: what it means to the game is its order
+// (ordenDeEvento, entrada.h). Called by every screen's event handling.
 int sondearEvento(SDL_Event* evento);
+
+// Full screen or back (alternarPantallaCompleta), kept in the player's
+// settings when it worked (desktop). 1 when it changed. Called by the
+// screens on ORDEN_PANTALLA_COMPLETA and by the menu's entry.
+int cambiarPantallaCompleta();
+
+// 1 while the player's own pause (P) is on, whatever the window does.
+int pausaPropia();
 
 // State of one button of the second player's set, by the handheld's numbers
 // (left, right, Y to jump, A to strike): the keys A, D, W and S, or the

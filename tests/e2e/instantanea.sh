@@ -53,8 +53,8 @@ for ((i = 0; i < 200; i++)); do
   sleep 0.1
 done
 grep -qF "Frames per segon" "$salida" || { falla "no frame-rate line within 20 s"; exit 1; }
-id=$(xdotool search --name "Tumbleon GP2X" 2>/dev/null | head -1)
-[ -n "$id" ] || { falla "no window called 'Tumbleon GP2X'"; exit 1; }
+id=$(xdotool search --name "^Tumbleon" 2>/dev/null | head -1)
+[ -n "$id" ] || { falla "no window called Tumbleon"; exit 1; }
 xdotool windowfocus --sync "$id" 2>/dev/null
 
 # The 16-bit screen's channels have 5 or 6 bits, widened to 8 in two ways
@@ -92,7 +92,8 @@ for ((vez = 1; vez <= veces; vez++)); do
   kill -CONT "$juego_pid"
 done
 
-xdotool key Escape
+# The menu (Escape), then Quit, its last entry.
+xdotool key Escape Up Return
 for ((i = 0; i < 150; i++)); do
   kill -0 "$juego_pid" 2>/dev/null || break
   sleep 0.1

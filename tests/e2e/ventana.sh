@@ -14,7 +14,7 @@
 #                 after its reader has gone and ends as usual
 #       dos-jugadores --dos-jugadores: each player's keys move only their own
 #                 character; P freezes the screen under the pause mark and
-#                 Escape still quits from the pause
+#                 the menu (Escape) still opens from the pause and quits
 #       repeticion a match played with pauses, full screen toggled and the
 #                 window iconified is recorded; the match runner (beside the
 #                 game, tools/partida/partida) finds every fingerprint equal;
@@ -24,6 +24,16 @@
 #       teclas    --teclas --dos-jugadores: the set-up screen, a taken key
 #                 refused with its mark, Escape keeping a key, the settings
 #                 file written, play with the new key
+#       menu      Escape opens the menu over the paused court; by keys: Replays
+#                 lists the kept replays newest first (a damaged one as
+#                 damaged) and Enter plays one back, Escape back to the list
+#                 and the menu; Full screen and Music volume change and are
+#                 kept in the settings; Controls shows the set-up and returns;
+#                 One player at hard starts a match recorded at that level;
+#                 Two players gives character 2 its keys; the mouse chooses
+#                 Quit: the end picture, status 0
+#       menu-titulo a key during the title opens the menu before any play;
+#                 Escape there starts today's match
 # Exits 77 (skipped) where Xvfb, xdotool or ImageMagick is not installed.
 # Environment: TUMBLEON_EMULADOR, the emulator (quoted words) that runs a
 # cross-built game; TUMBLEON_GP2X=ON for the handheld configuration, which
@@ -39,7 +49,8 @@ if [ "$modo" = repeticion ] && [ "${TUMBLEON_GP2X:-OFF}" = ON ]; then
   echo "SKIPPED: the handheld configuration records no replays"
   exit 77
 fi
-if { [ "$modo" = dos-jugadores ] || [ "$modo" = teclas ]; } && [ "${TUMBLEON_GP2X:-OFF}" = ON ]; then
+if { [ "$modo" = dos-jugadores ] || [ "$modo" = teclas ] || [ "${modo#menu}" != "$modo" ]; } &&
+  [ "${TUMBLEON_GP2X:-OFF}" = ON ]; then
   echo "SKIPPED: two players and the key set-up are desktop options; the handheld configuration has neither"
   exit 77
 fi
@@ -82,6 +93,12 @@ case $modo in
   sin-imagen) rm "$ima/personaje_2.bmp" ;;
   sin-final) rm "$ima/fin.bmp" ;;
   musica-fifo) rm "$ima/musica.wav"; mkfifo "$ima/musica.wav" ;;
+  menu)
+    # Two kept replays: the recorded match, and a damaged one recorded later.
+    mkdir -p "$trabajo/datos/tumbleon/repeticiones"
+    cp "$fuentes/tests/datos/partida.rep" "$trabajo/datos/tumbleon/repeticiones/partida-2026-01-02_03-04-05.rep"
+    echo "not a replay" >"$trabajo/datos/tumbleon/repeticiones/partida-2026-02-01_00-00-00.rep"
+    ;;
 esac
 
 arrancar_x 640x480x24 "$trabajo/xvfb.log" || { echo "FAIL: Xvfb did not start"; exit 1; }
@@ -104,9 +121,10 @@ else
     exec "${emulador[@]}" "$orden" "${argumentos[@]}" >"$salida" 2>"$trabajo/errores.txt") &
 fi
 juego_pid=$!
-# The player's quit: Escape on a desktop, a quit signal where no keyboard is read.
+# The player's quit: on a desktop the menu (Escape) and its last entry, Quit
+# (Up from the first wraps to it); a quit signal where no keyboard is read.
 salir() {
-  if [ "${TUMBLEON_GP2X:-OFF}" = ON ]; then kill -TERM "$juego_pid"; else xdotool key Escape; fi
+  if [ "${TUMBLEON_GP2X:-OFF}" = ON ]; then kill -TERM "$juego_pid"; else xdotool key Escape Up Return; fi
 }
 
 # Waits until the output holds a line, or the time runs out.
@@ -118,7 +136,7 @@ esperar_linea() {
   done
   return 1
 }
-ventana() { xdotool search --name "Tumbleon GP2X" 2>/dev/null | head -1; }
+ventana() { xdotool search --name "^Tumbleon" 2>/dev/null | head -1; }
 captura() { import -window root "$1" 2>/dev/null; }
 # Pixels of a region of a screenshot that differ from the same region of a
 # picture by more than the 16-bit screen's rounding.
@@ -155,7 +173,7 @@ partida | instalado)
 
   esperar_linea "Frames per segon" 20 || falla "no frame-rate line within 20 s"
   id=$(ventana)
-  [ -n "$id" ] || falla "no window called 'Tumbleon GP2X'"
+  [ -n "$id" ] || falla "no window called Tumbleon"
   xdotool windowfocus --sync "$id" 2>/dev/null
   xdotool keydown Right; sleep 0.6; xdotool keyup Right
   xdotool key Up; sleep 0.2; xdotool key x
@@ -288,7 +306,7 @@ dos-jugadores)
   d=$(diferencia "$trabajo/pausa1.png" "$trabajo/juego/ima/fondo.bmp" 200x60+220+215)
   [ "${d%.*}" -ge 6000 ] || falla "no pause mark in the middle ($d pixels differ from the court)"
   grep -qF "+ cargando: ima/pausa.bmp" "$salida" || falla "the pause mark was not loaded"
-  xdotool key Escape
+  xdotool key Escape Up Return
   esperar_fin 15
   [ "$estado" -eq 0 ] || falla "exit status $estado, expected 0"
   [ "$(tail -1 "$salida")" = "Terminado el programa" ] || falla "the last line is not 'Terminado el programa'"
@@ -323,7 +341,7 @@ repeticion)
   xdotool windowfocus --sync "$id" 2>/dev/null
   xdotool keydown Right; sleep 0.5; xdotool keyup Right; xdotool key Up
   sleep 1.5
-  xdotool key Escape
+  xdotool key Escape Up Return
   esperar_pantalla "$trabajo/fin1.png" "$ima/fin.bmp" 640x480+0+0 || falla "no end screen in the recorded run"
   esperar_fin 15
   [ "$estado" -eq 0 ] || falla "the recorded run: exit status $estado, expected 0"
@@ -393,11 +411,114 @@ teclas)
   captura "$trabajo/j.png"
   d=$(diferencia "$trabajo/j.png" "$trabajo/juego/ima/fondo.bmp" $sitio1)
   [ "${d%.*}" -lt 500 ] || falla "J did not move character 1 ($d pixels differ at its start)"
-  xdotool key Escape
+  xdotool key Escape Up Return
   esperar_fin 15
   [ "$estado" -eq 0 ] || falla "exit status $estado, expected 0"
   cp "$trabajo/teclas2.png" "${CAPTURA_TECLAS:-/dev/null}" 2>/dev/null
   cp "$conf" "${CAPTURA_AJUSTES:-/dev/null}" 2>/dev/null
+  ;;
+menu)
+  esperar_linea "Frames per segon" 20 || falla "no frame-rate line within 20 s"
+  id=$(ventana)
+  xdotool windowfocus --sync "$id" 2>/dev/null
+  conf="$XDG_CONFIG_HOME/tumbleon/tumbleon.conf"
+  # Pixels of the menu's panel that differ from the court.
+  panel() { diferencia "$1" "$ima/fondo.bmp" 300x300+170+100 | cut -d. -f1; }
+  # The menu over the paused court: its panel, and the screen stands still.
+  xdotool key Escape; sleep 0.6
+  captura "$trabajo/menu.png"
+  [ "$(panel "$trabajo/menu.png")" -ge 60000 ] || falla "no menu panel on screen"
+  sleep 0.6
+  captura "$trabajo/menu2.png"
+  d=$(compare -metric AE "$trabajo/menu.png" "$trabajo/menu2.png" null: 2>&1 | cut -d' ' -f1)
+  [ "${d%.*}" -eq 0 ] || falla "the court moved under the menu ($d pixels)"
+  # Replays (Down four times steps over the greyed online entry): the list.
+  xdotool key Down Down Down Down Return; sleep 1.5
+  captura "$trabajo/lista.png"
+  d=$(compare -metric AE -fuzz 4% "$trabajo/menu.png" "$trabajo/lista.png" null: 2>&1 | cut -d' ' -f1)
+  [ "${d%.*}" -ge 5000 ] || falla "the replay list did not replace the menu ($d pixels changed)"
+  # Enter on the newest (the damaged one) plays nothing; Down, Enter plays the recorded match.
+  xdotool key Return; sleep 0.5
+  captura "$trabajo/lista2.png"
+  d=$(compare -metric AE -fuzz 4% "$trabajo/lista.png" "$trabajo/lista2.png" null: 2>&1 | cut -d' ' -f1)
+  [ "${d%.*}" -eq 0 ] || falla "Enter on a damaged replay changed the screen ($d pixels)"
+  xdotool key Down Return; sleep 1.5
+  captura "$trabajo/reproduccion.png"
+  [ "$(panel "$trabajo/reproduccion.png")" -le 40000 ] || falla "the playback is not on screen"
+  d=$(diferencia "$trabajo/reproduccion.png" "$ima/fondo.bmp" 640x40+0+440)
+  [ "${d%.*}" -le 200 ] || falla "the court is not on screen in the playback ($d pixels differ)"
+  # Escape ends the playback: the list again, then Escape: the menu, its
+  # cursor still on Replays.
+  xdotool key Escape; sleep 0.8
+  captura "$trabajo/lista3.png"
+  [ "$(panel "$trabajo/lista3.png")" -ge 60000 ] || falla "no list after the playback"
+  xdotool key Escape; sleep 0.5
+  # Full screen on and off (the next entry), each kept in the settings.
+  xdotool key Down Return; sleep 1
+  grep -qx "pantalla_completa = si" "$conf" 2>/dev/null || falla "full screen was not kept in the settings"
+  xdotool key Return; sleep 1
+  grep -qx "pantalla_completa = no" "$conf" 2>/dev/null || falla "the window was not kept in the settings"
+  # Music volume (the next entry): Right, one step up from 32.
+  xdotool key Down Right; sleep 0.5
+  grep -qx "volumen_musica = 48" "$conf" 2>/dev/null || falla "the volume was not kept in the settings"
+  # Controls (three up): the set-up's panel; eight Escapes keep every key of
+  # both players; the menu again.
+  xdotool key Up Up Up Return; sleep 0.8
+  esperar_linea "+ cargando: ima/teclas.bmp" 5 || falla "the set-up's pictures were not loaded"
+  captura "$trabajo/teclas.png"
+  for ((i = 0; i < 8; i++)); do xdotool key Escape; sleep 0.2; done
+  sleep 0.5
+  captura "$trabajo/menu3.png"
+  [ "$(panel "$trabajo/menu3.png")" -ge 60000 ] || falla "no menu after the set-up"
+  d=$(compare -metric AE -fuzz 4% "$trabajo/teclas.png" "$trabajo/menu3.png" null: 2>&1 | cut -d' ' -f1)
+  [ "${d%.*}" -ge 5000 ] || falla "the set-up was not on screen ($d pixels differ from the menu)"
+  # One player (two up, over the greyed entry) at hard (Right from normal):
+  # a new match, recorded at that level (the replay's header, byte 16).
+  xdotool key Up Up Right Return; sleep 1.5
+  nueva=$(ls -t "$XDG_DATA_HOME"/tumbleon/repeticiones/partida-*.rep | head -1)
+  nivel=$(od -An -tu4 -j16 -N4 "$nueva" 2>/dev/null | tr -d ' ')
+  [ "$nivel" = 2 ] || falla "the new match's replay is not at level hard ($nueva: $nivel)"
+  # Two players: D walks character 2 off its start.
+  xdotool key Escape Down Down Return; sleep 1
+  sitio2=60x80+510+345
+  xdotool keydown d; sleep 1.2; xdotool keyup d
+  captura "$trabajo/dos.png"
+  d=$(diferencia "$trabajo/dos.png" "$ima/fondo.bmp" $sitio2)
+  [ "${d%.*}" -lt 500 ] || falla "D did not move character 2 after Two players ($d pixels)"
+  # Quit with the mouse: the pointer on the last entry, a click.
+  xdotool key Escape; sleep 0.5
+  xdotool mousemove --window "$id" 260 372 click 1
+  esperar_fin 15
+  [ "$estado" -eq 0 ] || falla "exit status $estado, expected 0"
+  [ "$(tail -1 "$salida")" = "Terminado el programa" ] || falla "the last line is not 'Terminado el programa'"
+  cp "$trabajo/menu.png" "${CAPTURA_MENU:-/dev/null}" 2>/dev/null
+  cp "$trabajo/lista.png" "${CAPTURA_LISTA:-/dev/null}" 2>/dev/null
+  ;;
+menu-titulo)
+  # A key while the title is up (it is there until the jingle and its pause end).
+  for ((i = 0; i < 40; i++)); do
+    id=$(ventana)
+    [ -n "$id" ] && break
+    sleep 0.2
+  done
+  sleep 0.5
+  xdotool key --window "$id" space
+  for ((i = 0; i < 50; i++)); do
+    grep -qF "+ cargando: ima/letras.bmp" "$salida" && break
+    sleep 0.2
+  done
+  sleep 0.5
+  captura "$trabajo/titulo.png"
+  d=$(diferencia "$trabajo/titulo.png" "$ima/fondo.bmp" 300x300+170+100)
+  [ "${d%.*}" -ge 60000 ] || falla "no menu after a key during the title"
+  grep -qF "Frames per segon" "$salida" && falla "play began under the menu"
+  # Escape (Resume, here Play): today's match begins.
+  xdotool windowfocus --sync "$id" 2>/dev/null
+  xdotool key Escape
+  esperar_linea "Frames per segon" 20 || falla "no play after the menu"
+  salir
+  esperar_fin 15
+  [ "$estado" -eq 0 ] || falla "exit status $estado, expected 0"
   ;;
 *)
   echo "unknown mode $modo"; exit 2 ;;
