@@ -224,12 +224,13 @@ int main(int argc, char** argv)
     unsigned long long tics = 1000000;
     const char* repetir = nullptr;
     const char* grabar = nullptr;
-    int papel = -1;            // online: PAPEL_* (en_red.h)
-    const char* url = nullptr;
-    const char* codigo = nullptr;
-    const char* ca = nullptr;
-    const char* desde = nullptr;
-    bool conTics = false;
+    // Online (en_red.h): read on every build, used where it is built in.
+    int papel = -1;  // PAPEL_*
+    [[maybe_unused]] const char* url = nullptr;
+    [[maybe_unused]] const char* codigo = nullptr;
+    [[maybe_unused]] const char* ca = nullptr;
+    [[maybe_unused]] const char* desde = nullptr;
+    [[maybe_unused]] bool conTics = false;
     for (int i = 1; i < argc; i++) {
         const char* arg = argv[i];
         const bool hayValor = i + 1 < argc;
