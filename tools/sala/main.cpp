@@ -125,37 +125,19 @@ bool escribirUno(lws* wsi, int id, const std::vector<uint8_t>& mensaje)
     return true;
 }
 
-// What the core has for the connections to send, and its log lines. A
-// message queued for a connection whose socket has taken everything before
-// is written now, in the wake that read what made it: waiting for poll() to
-// call it writable would cost a round of poll() over every connection per
-// message, the relay's largest cost under load. The rest (a socket still
-// sending, a watcher's record, a close) waits for the writable callback.
+// What the core has for the connections to send, and its log lines: each
+// connection given something is asked for a write callback.
 void despachar()
 {
-    if (medir && leidoNs != 0) {
-        for (int id : relevo.porEscribir) {
-            if (conexiones.count(id) != 0) {
-                marcas[id].push_back(leidoNs);  // one a message queued (without watchers)
-            }
-        }
-    }
     for (int id : relevo.porEscribir) {
         auto it = conexiones.find(id);
         if (it == conexiones.end()) {
             continue;
         }
-        lws* wsi = it->second;
-        std::vector<uint8_t> mensaje;
-        while (!lws_partial_buffered(wsi) && tomarEncolada(&relevo, id, &mensaje)) {
-            if (!escribirUno(wsi, id, mensaje)) {
-                lws_set_timeout(wsi, PENDING_TIMEOUT_USER_OK, LWS_TO_KILL_ASYNC);
-                break;
-            }
+        if (medir && leidoNs != 0) {
+            marcas[id].push_back(leidoNs);  // one a message queued (without watchers)
         }
-        if (quedaSalida(&relevo, id)) {
-            lws_callback_on_writable(wsi);
-        }
+        lws_callback_on_writable(it->second);
     }
     leidoNs = 0;
     relevo.porEscribir.clear();

@@ -135,8 +135,7 @@ void revisarRelevo(Relevo* relevo, uint32_t ahoraMs);
 bool tomarSalida(Relevo* relevo, int id, std::vector<uint8_t>* mensaje);
 
 // Like tomarSalida, but only a message already queued, never a watcher's
-// inputs made from the room's record: what the glue writes at once, in the
-// wake that queued it, while a watcher's record is paced by its socket.
+// inputs made from the room's record (those are paced by its socket).
 bool tomarEncolada(Relevo* relevo, int id, std::vector<uint8_t>* mensaje);
 
 // tomarSalida would give a message, or the connection is to be closed: the
