@@ -77,7 +77,9 @@ try {
   const conL = await mover(pagina, () => pagina.keyboard.down('l'), () => pagina.keyboard.up('l'));
   comprobar(conL > 20, `the remapped key L walks character 1 right (${conL} pixels)`);
   const conFlecha = await mover(pagina, () => pagina.keyboard.down('ArrowRight'), () => pagina.keyboard.up('ArrowRight'));
-  comprobar(Math.abs(conFlecha) < 5, `the old key no longer does (${conFlecha} pixels)`);
+  // A walk of 700 ms is about 180 pixels; the ball's touch or the found
+  // picture's breathing may shift the character by a few without a key.
+  comprobar(Math.abs(conFlecha) < 20, `the old key no longer does (${conFlecha} pixels)`);
 
   // A pad plugged in during play: its stick moves character 1.
   const pad = (x) => pagina.evaluate((x) => {
