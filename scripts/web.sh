@@ -13,6 +13,8 @@
 #                     under Xvfb beside it (see docs/web.md)
 #   web.sh --preparar only install what is missing for --probar (CI runs
 #                     it in the background, during other work)
+#   web.sh --compilar install and build what --probar tests, and stop (CI
+#                     builds it in the background too)
 #   web.sh --publicar DIR
 #                     build, and write into DIR (new, empty or a previous
 #                     publication) exactly the files a static web host needs,
@@ -20,9 +22,9 @@
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 modo=${1:-servir}
-uso="usage: $0 [--probar | --medir | --preparar | --publicar DIR]"
+uso="usage: $0 [--probar | --medir | --preparar | --compilar | --publicar DIR]"
 case $modo in
-  servir | --probar | --medir | --preparar) [ $# -le 1 ] || { echo "$uso" >&2; exit 2; } ;;
+  servir | --probar | --medir | --preparar | --compilar) [ $# -le 1 ] || { echo "$uso" >&2; exit 2; } ;;
   --publicar) [ $# -eq 2 ] && [ -n "$2" ] || { echo "$uso" >&2; exit 2; } ;;
   *) echo "$uso" >&2; exit 2 ;;
 esac
@@ -98,7 +100,7 @@ if [ "$modo" = --preparar ]; then
   exit 0
 fi
 ajustes=()
-if [ "$modo" = --probar ] || [ "$modo" = --medir ]; then
+if [ "$modo" = --probar ] || [ "$modo" = --medir ] || [ "$modo" = --compilar ]; then
   # The desktop's match runner, which the long matches in node are compared
   # with (tests/mates/partida.sh), and its relay, through which the web
   # build's runner plays the desktop's online (tests/e2e/sala.sh web): built
@@ -123,6 +125,7 @@ if [ "$modo" = --publicar ]; then
   publicar "$raiz/build-web" "$2"
   exit
 fi
+[ "$modo" = --compilar ] && exit 0
 if [ "$modo" = servir ]; then
   echo "Tumbleon at http://127.0.0.1:8000/ (Ctrl-C stops it)"
   cd "$raiz/build-web"
