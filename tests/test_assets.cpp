@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <set>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "grafica/recursos.h"
+#include "juego/textos.h"
 
 #ifndef TUMBLEON_FUENTES
 #error "hace falta TUMBLEON_FUENTES (carpeta del código fuente)"
@@ -96,7 +98,11 @@ const Cuadros IMAGENES[] = {
     {"fuente.bmp", 10, true, 12, 35, 20, 60},        {"bang.bmp", 1, true, 50, 110, 50, 110},
     {"win.bmp", 1, true, 100, 639, 40, 479},         {"lose.bmp", 1, true, 100, 639, 40, 479},
     {"pausa.bmp", 1, true, 100, 320, 40, 160},       {"teclas.bmp", 9, true, 240, 240, 30, 30},
-    {"letras.bmp", 48, true, 12, 12, 18, 18},
+    {"letras.bmp", NUM_LETRAS, true, 12, 12, 18, 18},
+    // The English ones of those with words (ima/ holds the Spanish ones).
+    {"en/inicio.bmp", 1, false, 640, 640, 480, 480}, {"en/fin.bmp", 1, false, 640, 640, 480, 480},
+    {"en/win.bmp", 1, true, 100, 639, 40, 479},      {"en/lose.bmp", 1, true, 100, 639, 40, 479},
+    {"en/pausa.bmp", 1, true, 100, 320, 40, 160},    {"en/teclas.bmp", 9, true, 240, 240, 30, 30},
 };
 const char* const SONIDOS[] = {"jump.wav", "hit.wav", "tumbhappy.wav", "musica.wav"};
 
@@ -280,7 +286,8 @@ TEST_F(ImaDelJuego, LasCifrasSonDistintasYLlevanContorno) {
 // nothing drawn reaches the first or last column of its frame, so no
 // character spills into its neighbour's ("m" over "l" once read "l|").
 TEST_F(ImaDelJuego, CadaLetraQuedaDentroDeSuCuadro) {
-    for (const auto& [nombre, cuadros] : {std::pair{"letras.bmp", 48}, {"fuente.bmp", 10}, {"teclas.bmp", 9}}) {
+    for (const auto& [nombre, cuadros] : {std::pair{"letras.bmp", NUM_LETRAS}, {"fuente.bmp", 10}, {"teclas.bmp", 9},
+                                             {"en/teclas.bmp", 9}}) {
         SCOPED_TRACE(nombre);
         Bmp im(nombre);
         ASSERT_TRUE(im.s);
@@ -347,11 +354,25 @@ TEST_F(ImaDelJuego, LaMusicaEnlazaSinSaltoYDejaOirLosEfectos) {
 }
 
 TEST_F(ImaDelJuego, ImaCabeEnSeisMegas) {
-    // What the game reads: the icons (icono/) are installed beside it, never loaded.
-    uintmax_t total = 0;
-    for (auto& e : fs::recursive_directory_iterator(std::string(TUMBLEON_FUENTES) + "/ima"))
-        if (e.is_regular_file() && e.path().parent_path().filename() != "icono") total += e.file_size();
-    EXPECT_LT(total, 6000000u);
+    // What the game reads in one language: the files of ima/, each in place
+    // of its namesake where the language's folder (ima/en/) has one. The
+    // icons (icono/) are installed beside it, never loaded.
+    const fs::path raiz = std::string(TUMBLEON_FUENTES) + "/ima";
+    std::map<std::string, uintmax_t> comunes;
+    std::vector<fs::path> idiomas = {fs::path()};
+    for (auto& e : fs::directory_iterator(raiz)) {
+        if (e.is_regular_file()) comunes[e.path().filename().string()] = e.file_size();
+        else if (e.is_directory() && e.path().filename() != "icono") idiomas.push_back(e.path());
+    }
+    for (const fs::path& carpeta : idiomas) {
+        SCOPED_TRACE(carpeta.string());
+        std::map<std::string, uintmax_t> leidos = comunes;
+        if (!carpeta.empty())
+            for (auto& e : fs::directory_iterator(carpeta)) leidos[e.path().filename().string()] = e.file_size();
+        uintmax_t total = 0;
+        for (const auto& [nombre, tamano] : leidos) total += tamano;
+        EXPECT_LT(total, 6000000u);
+    }
 }
 
 TEST_F(ImaDelJuego, RegenerarDaExactamenteLosMismosArchivos) {

@@ -3,6 +3,7 @@
 #include "grafica/dirty.h"
 #include "grafica/puntaje.h"
 #include "grafica/recursos.h"
+#include "juego/idioma.h"
 #include "juego/juego.h"
 #include "plataforma/plataforma.h"
 
@@ -21,7 +22,7 @@ void mostrarCentrada(SDL_Surface* pantalla, SDL_Surface* imagen)
 
 int mostrarInicio(Juego* juego)
 {
-    juego->inicio = leerImagen("ima/inicio.bmp");
+    juego->inicio = leerImagen(rutaDeImagen("inicio.bmp").c_str());
     if (juego->inicio == nullptr) {
         puts("No se puede crear el inicio.");
         return 1;
@@ -62,10 +63,10 @@ int comprobarFinDeSet(Juego* juego, int* ganados, int* perdidos)
     const int ganador = ganadorDelSet(puntaje->puntos1, puntaje->puntos2);
     SDL_Surface* imagen;
     if (ganador == 1) {
-        imagen = cargarImagen("ima/win.bmp", 1);
+        imagen = cargarImagen(rutaDeImagen("win.bmp").c_str(), 1);
         (*ganados)++;
     } else if (ganador == 2) {
-        imagen = cargarImagen("ima/lose.bmp", 1);
+        imagen = cargarImagen(rutaDeImagen("lose.bmp").c_str(), 1);
         (*perdidos)++;
     } else {
         return 0;
@@ -89,7 +90,7 @@ int comprobarFinDeSet(Juego* juego, int* ganados, int* perdidos)
 
 void mostrarPausa(Juego* juego)
 {
-    SDL_Surface* marca = cargarImagen("ima/pausa.bmp", 1);
+    SDL_Surface* marca = cargarImagen(rutaDeImagen("pausa.bmp").c_str(), 1);
     if (marca == nullptr) {
         return;
     }
@@ -100,7 +101,7 @@ void mostrarPausa(Juego* juego)
 
 void mostrarFinal(Juego* juego)
 {
-    juego->fin = leerImagen("ima/fin.bmp");
+    juego->fin = leerImagen(rutaDeImagen("fin.bmp").c_str());
     if (juego->fin == nullptr) {
         puts("No se puede crear el final.");
         return;

@@ -43,10 +43,10 @@ enum {
 // the picture cannot be read). The caller releases them (liberarTira).
 Tira* cargarLetras();
 
-// One line of text in those letters at (x, y), x < 0 centring it on the
-// screen, cut to `maximo` cells: capitals and accented letters as plain
-// small ones, a space as a gap, any other character as '?'. Used by the
-// set-up, the menu and the replay list.
+// One line of text (UTF-8) in those letters at (x, y), x < 0 centring it
+// on the screen, cut to `maximo` characters: capitals as small letters, a
+// space as a gap, a character with no letter as '?' (celdasDeTexto,
+// textos.h). Used by the set-up, the menu and the replay list.
 void escribirTexto(SDL_Surface* pantalla, Tira* letras, const std::string& texto, int x, int y, int maximo);
 
 // Starts the set-up at player 1's left.

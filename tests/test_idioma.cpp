@@ -1,0 +1,112 @@
+// The language the game speaks, chosen from the environment, and its
+// catalogue of words in each language.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "juego/idioma.h"
+#include "juego/textos.h"
+
+namespace {
+
+// As gettext reads it: LANGUAGE's first known language unless the locale
+// is C; else the first set of LC_ALL, LC_MESSAGES, LANG; English otherwise.
+TEST(Idioma, ElDelEntorno) {
+    const char* N = nullptr;
+    const struct {
+        const char *language, *lcAll, *lcMessages, *lang;
+        int idioma;
+    } casos[] = {
+        {N, N, N, N, IDIOMA_EN},
+        {N, N, N, "es_ES.UTF-8", IDIOMA_ES},
+        {N, N, N, "es", IDIOMA_ES},
+        {N, N, N, "es_MX@euro", IDIOMA_ES},
+        {N, N, N, "ES-es", IDIOMA_ES},
+        {N, N, N, "en_GB.UTF-8", IDIOMA_EN},
+        {N, N, N, "fr_FR.UTF-8", IDIOMA_EN},
+        {N, N, N, "esperanto", IDIOMA_EN},
+        {N, N, N, "C.UTF-8", IDIOMA_EN},
+        {N, N, "es_ES", "en_US", IDIOMA_ES},         // LC_MESSAGES before LANG
+        {N, "en_US", "es_ES", "es_ES", IDIOMA_EN},   // LC_ALL before both
+        {N, "", "", "es_ES", IDIOMA_ES},             // empty is not set
+        {N, "fr_FR", N, "es_ES", IDIOMA_EN},         // the first set decides, known or not
+        {"es", N, N, "en_US.UTF-8", IDIOMA_ES},      // LANGUAGE first
+        {"fr:de:es:en", N, N, "en_US", IDIOMA_ES},   // its first known language wins
+        {"en:es", N, N, "es_ES", IDIOMA_EN},
+        {"fr", N, N, "es_ES", IDIOMA_ES},            // none known: the locale's
+        {"::es_AR:", N, N, N, IDIOMA_ES},
+        {"", N, N, "es_ES", IDIOMA_ES},
+        {"es", "C", N, N, IDIOMA_EN},                // a C locale ignores LANGUAGE
+        {"es", N, N, "POSIX", IDIOMA_EN},
+        {"es", N, N, "C.UTF-8", IDIOMA_EN},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.language ? c.language : "-") + " " + (c.lcAll ? c.lcAll : "-") + " " +
+                     (c.lcMessages ? c.lcMessages : "-") + " " + (c.lang ? c.lang : "-"));
+        EXPECT_EQ(idiomaDeEntorno(c.language, c.lcAll, c.lcMessages, c.lang), c.idioma);
+    }
+}
+
+// Every word has both languages, and every character of it a letter to be
+// drawn with (the pictures' words too: the generator draws them with the
+// font, but they must read on the letters as well).
+TEST(Textos, CadaUnoEnLosDosIdiomasYDibujable) {
+    for (int t = 0; t < NUM_TEXTOS; t++) {
+        SCOPED_TRACE(claveDeTexto(t));
+        EXPECT_STRNE(claveDeTexto(t), "");
+        for (int idioma = 0; idioma < NUM_IDIOMAS; idioma++) {
+            const std::string palabras = textoEnIdioma(t, idioma);
+            EXPECT_FALSE(palabras.empty()) << codigoDeIdioma(idioma);
+            EXPECT_TRUE(textoDibujable(palabras)) << codigoDeIdioma(idioma) << ": " << palabras;
+        }
+    }
+    EXPECT_STREQ(textoEnIdioma(NUM_TEXTOS, IDIOMA_EN), "");
+    EXPECT_STREQ(textoEnIdioma(TEXTO_MENU, NUM_IDIOMAS), "");
+    EXPECT_STREQ(textoEnIdioma(-1, IDIOMA_ES), "");
+}
+
+TEST(Textos, LasClavesSonLosNombresYNoSeRepiten) {
+    EXPECT_STREQ(claveDeTexto(TEXTO_MENU), "MENU");
+    EXPECT_STREQ(claveDeTexto(TEXTO_IMAGEN_NO_VALE), "IMAGEN_NO_VALE");
+    for (int a = 0; a < NUM_TEXTOS; a++)
+        for (int b = a + 1; b < NUM_TEXTOS; b++) EXPECT_STRNE(claveDeTexto(a), claveDeTexto(b));
+}
+
+// The letters' frames: one per character, accented and Spanish signs their
+// own, capitals as small letters, anything else (or a broken byte) as '?'.
+TEST(Textos, LasCeldasDeUnTexto) {
+    const std::string letras = LETRAS_DIBUJADAS;
+    auto cuadro = [&](const std::string& c) {
+        // Frame of the character c: the count of characters before it.
+        size_t antes = 0;
+        for (size_t i = 0; i < letras.find(c); i++) antes += (static_cast<unsigned char>(letras[i]) & 0xC0) != 0x80;
+        return static_cast<int>(antes);
+    };
+    const int q = cuadro("?");
+    const struct {
+        std::string texto;
+        std::vector<int> celdas;
+    } casos[] = {
+        {"", {}},
+        {"ab z", {0, 1, CELDA_HUECO, 25}},
+        {"AZ", {0, 25}},
+        {"¿Sí?", {cuadro("¿"), cuadro("s"), cuadro("í"), q}},
+        {"ÑÜÁ", {cuadro("ñ"), cuadro("ü"), cuadro("á")}},
+        {"¡ya!", {cuadro("¡"), cuadro("y"), cuadro("a"), cuadro("!")}},
+        {"a·b", {0, cuadro("·"), 1}},
+        {"é€ß", {cuadro("é"), q, q}},
+        {"a\xC3", {0, q}},              // cut in the middle of a character
+        {"\xA9x", {q, cuadro("x")}},    // a lone continuation byte
+        {"\xF0\x9F\x98\x80!", {q, cuadro("!")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        EXPECT_EQ(celdasDeTexto(c.texto), c.celdas);
+    }
+    EXPECT_EQ(static_cast<int>(celdasDeTexto(LETRAS_DIBUJADAS).size()), NUM_LETRAS);
+    EXPECT_FALSE(textoDibujable("€"));
+    EXPECT_TRUE(textoDibujable("Ya está ocupada"));
+}
+
+}  // namespace
