@@ -1,7 +1,10 @@
 // The language the game speaks, chosen from the environment, and its
 // catalogue of words in each language.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -107,6 +110,28 @@ TEST(Textos, LasCeldasDeUnTexto) {
     EXPECT_EQ(static_cast<int>(celdasDeTexto(LETRAS_DIBUJADAS).size()), NUM_LETRAS);
     EXPECT_FALSE(textoDibujable("€"));
     EXPECT_TRUE(textoDibujable("Ya está ocupada"));
+}
+
+}  // namespace
+
+namespace {
+
+// A picture in the language's folder when it is there, the one of ima/
+// when it is missing.
+TEST(Idioma, LaImagenDelIdiomaOLaDeIma) {
+    if (idiomaActual() != IDIOMA_EN) GTEST_SKIP() << "the tests speak English (LANGUAGE=en)";
+    namespace fs = std::filesystem;
+    const fs::path antes = fs::current_path();
+    const fs::path tmp = fs::temp_directory_path() / ("tumbleon_idioma_" + std::to_string(getpid()));
+    fs::create_directories(tmp / "ima" / "en");
+    fs::current_path(tmp);
+    std::ofstream("ima/win.bmp") << "x";
+    EXPECT_EQ(rutaDeImagen("win.bmp"), "ima/win.bmp");
+    std::ofstream("ima/en/win.bmp") << "x";
+    EXPECT_EQ(rutaDeImagen("win.bmp"), "ima/en/win.bmp");
+    EXPECT_EQ(rutaDeImagen("lose.bmp"), "ima/lose.bmp");  // neither: the loader says it is missing
+    fs::current_path(antes);
+    fs::remove_all(tmp);
 }
 
 }  // namespace
