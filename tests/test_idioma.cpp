@@ -51,17 +51,21 @@ TEST(Idioma, ElDelEntorno) {
     }
 }
 
-// Every word has both languages, and every character of it a letter to be
-// drawn with (the pictures' words too: the generator draws them with the
-// font, but they must read on the letters as well).
+// Every word has both languages, and every character of the game's words
+// a letter to be drawn with (the pictures' words too: the generator draws
+// them with the font, but they must read on the letters as well). The
+// page's (WEB_*) are the browser's to draw.
 TEST(Textos, CadaUnoEnLosDosIdiomasYDibujable) {
     for (int t = 0; t < NUM_TEXTOS; t++) {
         SCOPED_TRACE(claveDeTexto(t));
         EXPECT_STRNE(claveDeTexto(t), "");
+        const bool dePagina = std::string(claveDeTexto(t)).rfind("WEB_", 0) == 0;
         for (int idioma = 0; idioma < NUM_IDIOMAS; idioma++) {
             const std::string palabras = textoEnIdioma(t, idioma);
             EXPECT_FALSE(palabras.empty()) << codigoDeIdioma(idioma);
-            EXPECT_TRUE(textoDibujable(palabras)) << codigoDeIdioma(idioma) << ": " << palabras;
+            if (!dePagina) {
+                EXPECT_TRUE(textoDibujable(palabras)) << codigoDeIdioma(idioma) << ": " << palabras;
+            }
         }
     }
     EXPECT_STREQ(textoEnIdioma(NUM_TEXTOS, IDIOMA_EN), "");
@@ -117,8 +121,13 @@ TEST(Textos, LasCeldasDeUnTexto) {
 namespace {
 
 // A picture in the language's folder when it is there, the one of ima/
-// when it is missing.
+// when it is missing; the handheld's always ima/'s.
 TEST(Idioma, LaImagenDelIdiomaOLaDeIma) {
+#ifdef TUMBLEON_GP2X
+    const std::string enIngles = "ima/win.bmp";
+#else
+    const std::string enIngles = "ima/en/win.bmp";
+#endif
     if (idiomaActual() != IDIOMA_EN) GTEST_SKIP() << "the tests speak English (LANGUAGE=en)";
     namespace fs = std::filesystem;
     const fs::path antes = fs::current_path();
@@ -128,7 +137,7 @@ TEST(Idioma, LaImagenDelIdiomaOLaDeIma) {
     std::ofstream("ima/win.bmp") << "x";
     EXPECT_EQ(rutaDeImagen("win.bmp"), "ima/win.bmp");
     std::ofstream("ima/en/win.bmp") << "x";
-    EXPECT_EQ(rutaDeImagen("win.bmp"), "ima/en/win.bmp");
+    EXPECT_EQ(rutaDeImagen("win.bmp"), enIngles);
     EXPECT_EQ(rutaDeImagen("lose.bmp"), "ima/lose.bmp");  // neither: the loader says it is missing
     fs::current_path(antes);
     fs::remove_all(tmp);
