@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "grafica/recursos.h"
+#include "juego/idioma.h"
 #include "juego/textos.h"
 
 #ifndef TUMBLEON_FUENTES
@@ -89,6 +90,7 @@ struct Cuadros {
     int cuadros;
     bool clave;
     int anchoMin, anchoMax, altoMin, altoMax;  // de cada cuadro
+    int bits = 24;  // del archivo: 8 con paleta
 };
 const Cuadros IMAGENES[] = {
     {"fondo.bmp", 1, false, 640, 640, 480, 480},     {"inicio.bmp", 1, false, 640, 640, 480, 480},
@@ -97,12 +99,13 @@ const Cuadros IMAGENES[] = {
     {"pelota2.bmp", 24, true, 50, 50, 50, 50},       {"nube.bmp", 10, true, 40, 300, 20, 200},
     {"fuente.bmp", 10, true, 12, 35, 20, 60},        {"bang.bmp", 1, true, 50, 110, 50, 110},
     {"win.bmp", 1, true, 100, 639, 40, 479},         {"lose.bmp", 1, true, 100, 639, 40, 479},
-    {"pausa.bmp", 1, true, 100, 320, 40, 160},       {"teclas.bmp", 9, true, 240, 240, 30, 30},
+    {"pausa.bmp", 1, true, 100, 320, 40, 160},       {"teclas.bmp", 9, true, 240, 240, 30, 30, 8},
     {"letras.bmp", NUM_LETRAS, true, 12, 12, 18, 18},
-    // The English ones of those with words (ima/ holds the Spanish ones).
-    {"en/inicio.bmp", 1, false, 640, 640, 480, 480}, {"en/fin.bmp", 1, false, 640, 640, 480, 480},
-    {"en/win.bmp", 1, true, 100, 639, 40, 479},      {"en/lose.bmp", 1, true, 100, 639, 40, 479},
-    {"en/pausa.bmp", 1, true, 100, 320, 40, 160},    {"en/teclas.bmp", 9, true, 240, 240, 30, 30},
+    // The English ones of those with words (ima/ holds the Spanish ones),
+    // with a palette; of the title and the end only their band of words.
+    {"en/inicio.bmp", 1, false, 270, 270, 56, 56, 8}, {"en/fin.bmp", 1, false, 586, 586, 136, 136, 8},
+    {"en/win.bmp", 1, true, 100, 639, 40, 479, 8},      {"en/lose.bmp", 1, true, 100, 639, 40, 479, 8},
+    {"en/pausa.bmp", 1, true, 100, 320, 40, 160, 8},    {"en/teclas.bmp", 9, true, 240, 240, 30, 30, 8},
 };
 const char* const SONIDOS[] = {"jump.wav", "hit.wav", "tumbhappy.wav", "musica.wav"};
 
@@ -133,7 +136,7 @@ TEST_F(ImaDelJuego, CadaImagenCargaYSusCuadrosTienenLaMedidaEsperada) {
         SDL_FreeSurface(s);
         Bmp raw(c.nombre);
         ASSERT_TRUE(raw.s);
-        EXPECT_EQ(raw.s->format->BitsPerPixel, 24);
+        EXPECT_EQ(raw.s->format->BitsPerPixel, c.bits);
         EXPECT_EQ(w, raw.w());
         EXPECT_EQ(h, raw.h());
         EXPECT_EQ(w % c.cuadros, 0);
@@ -350,6 +353,19 @@ TEST_F(ImaDelJuego, LaMusicaEnlazaSinSaltoYDejaOirLosEfectos) {
         int pe = 0;
         for (int16_t v : e.muestras) pe = std::max(pe, std::abs(int(v)));
         EXPECT_GT(pe, 3 * rms) << efecto;
+    }
+}
+
+// The title's and the end's English words are a band the game draws over
+// ima/'s picture at its place: the band's size, inside the picture.
+TEST_F(ImaDelJuego, LasBandasDePalabrasTienenSuMedida) {
+    for (const BandaDePalabras& b : BANDAS_DE_PALABRAS) {
+        SCOPED_TRACE(b.nombre);
+        Bmp comun(b.nombre), banda(std::string("en/") + b.nombre);
+        ASSERT_TRUE(comun.s && banda.s);
+        EXPECT_EQ(banda.w(), b.w);
+        EXPECT_EQ(banda.h(), b.h);
+        EXPECT_TRUE(b.x >= 0 && b.y >= 0 && b.x + b.w <= comun.w() && b.y + b.h <= comun.h());
     }
 }
 

@@ -59,3 +59,13 @@ const char* carpetaDeIdioma(int idioma)
 {
     return idioma == IDIOMA_EN ? "en/" : "";
 }
+
+const BandaDePalabras* bandaDePalabras(const char* nombre)
+{
+    for (const BandaDePalabras& b : BANDAS_DE_PALABRAS) {
+        if (strcmp(b.nombre, nombre) == 0) {
+            return &b;
+        }
+    }
+    return nullptr;
+}

@@ -29,6 +29,24 @@ int idiomaActual();
 // screens and the set-up.
 std::string rutaDeImagen(const char* nombre);
 
+// The screen-sized pictures with words (the title and the end) keep in
+// the language's folder only the band of their words: a picture of the
+// band's size, drawn over ima/'s at the band's place. Pixels of the
+// 640x480 picture. Written by the generator, read by leerConPalabras
+// (pantallas.h) and the window and browser tests.
+struct BandaDePalabras {
+    const char* nombre;
+    int x, y, w, h;
+};
+constexpr BandaDePalabras BANDAS_DE_PALABRAS[] = {
+    {"inicio.bmp", 186, 166, 270, 56},
+    {"fin.bmp", 29, 58, 586, 136},
+};
+
+// The band of the picture `nombre`, or null when it has none (its
+// language's picture is whole).
+const BandaDePalabras* bandaDePalabras(const char* nombre);
+
 // The folder of ima/ holding the pictures drawn in `idioma`: "en/"; "" for
 // Spanish (ima/ itself). Called by rutaDeImagen and the generator.
 const char* carpetaDeIdioma(int idioma);

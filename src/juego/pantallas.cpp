@@ -8,6 +8,7 @@
 #include "plataforma/plataforma.h"
 
 #include <cstdio>
+#include <string>
 
 void mostrarCentrada(SDL_Surface* pantalla, SDL_Surface* imagen)
 {
@@ -20,9 +21,31 @@ void mostrarCentrada(SDL_Surface* pantalla, SDL_Surface* imagen)
     SDL_Flip(pantalla);
 }
 
+SDL_Surface* leerConPalabras(const char* nombre)
+{
+    const std::string comun = std::string("ima/") + nombre;
+    SDL_Surface* imagen = leerImagen(comun.c_str());
+    const std::string suya = rutaDeImagen(nombre);
+    if (imagen == nullptr || suya == comun) {
+        return imagen;
+    }
+    SDL_Surface* palabras = leerImagen(suya.c_str());
+    const BandaDePalabras* banda = bandaDePalabras(nombre);
+    if (palabras != nullptr && palabras->w == imagen->w && palabras->h == imagen->h) {
+        SDL_FreeSurface(imagen);
+        return palabras;
+    }
+    if (palabras != nullptr && banda != nullptr && palabras->w == banda->w && palabras->h == banda->h) {
+        SDL_Rect donde = {static_cast<Sint16>(banda->x), static_cast<Sint16>(banda->y), 0, 0};
+        SDL_BlitSurface(palabras, nullptr, imagen, &donde);
+    }
+    SDL_FreeSurface(palabras);
+    return imagen;
+}
+
 int mostrarInicio(Juego* juego)
 {
-    juego->inicio = leerImagen(rutaDeImagen("inicio.bmp").c_str());
+    juego->inicio = leerConPalabras("inicio.bmp");
     if (juego->inicio == nullptr) {
         puts("No se puede crear el inicio.");
         return 1;
@@ -101,7 +124,7 @@ void mostrarPausa(Juego* juego)
 
 void mostrarFinal(Juego* juego)
 {
-    juego->fin = leerImagen(rutaDeImagen("fin.bmp").c_str());
+    juego->fin = leerConPalabras("fin.bmp");
     if (juego->fin == nullptr) {
         puts("No se puede crear el final.");
         return;

@@ -68,13 +68,14 @@ int atenderPreparacion(Preparacion* p, const SDL_Event* evento);
 // player, the action, the current keys and pad controls, what to press, and
 // the mark; above them, when the settings cannot be saved (no file or an
 // untouchable one), a warning with the reason (Ajustes::porQue). `tira` and
-// `letras` are the pictures ima/teclas.bmp and ima/letras.bmp.
+// `letras` are the pictures ima/teclas.bmp (or its language's, rutaDeImagen)
+// and ima/letras.bmp.
 void dibujarPreparacion(const Preparacion* p, Juego* juego, Tira* tira, Tira* letras);
 
 // The set-up as a screen of the loop: where it stands and its pictures.
 struct SetUp {
     Preparacion p;
-    Tira* tira;    // ima/teclas.bmp
+    Tira* tira;    // ima/teclas.bmp, or its language's
     Tira* letras;  // ima/letras.bmp
 };
 

@@ -20,9 +20,17 @@ export const ANCHO = 640, ALTO = 480;
 export const imagen = (nombre) => execFileSync('convert', [join(fuentes, 'ima', nombre), '-depth', '8', 'rgb:-'],
   { maxBuffer: 4 << 20 });
 // The pictures with words as an English page shows them (ima/en/; the
-// Spanish ones are those of ima/).
-export const INICIO = imagen('en/inicio.bmp'), FONDO = imagen('fondo.bmp'), FIN = imagen('en/fin.bmp');
-export const PAUSA = imagen('en/pausa.bmp');
+// Spanish ones are those of ima/): the title and end as the game makes
+// them, their band of words (BANDAS_DE_PALABRAS, src/juego/idioma.h) over
+// ima/'s.
+const bandas = Object.fromEntries([...readFileSync(join(fuentes, 'src', 'juego', 'idioma.h'), 'utf8')
+  .matchAll(/^ *\{"([a-z]+\.bmp)", (\d+), (\d+), \d+, \d+\},$/gm)].map((m) => [m[1], [m[2], m[3]]]));
+const enIngles = (nombre) => bandas[nombre]
+  ? execFileSync('convert', [join(fuentes, 'ima', nombre), join(fuentes, 'ima', 'en', nombre), '-geometry',
+    `+${bandas[nombre][0]}+${bandas[nombre][1]}`, '-composite', '-depth', '8', 'rgb:-'], { maxBuffer: 4 << 20 })
+  : imagen('en/' + nombre);
+export const INICIO = enIngles('inicio.bmp'), FONDO = imagen('fondo.bmp'), FIN = enIngles('fin.bmp');
+export const PAUSA = enIngles('pausa.bmp');
 
 // Pixels of a region (w, h, x, y) that differ between two RGB pictures by
 // more than 4 % (ImageMagick's -fuzz measure), as the X window test counts.

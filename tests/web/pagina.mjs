@@ -377,10 +377,12 @@ try {
       vacios: [...document.querySelectorAll('[data-texto]')].filter((e) => !e.textContent).length
     }));
     const esperado = codigo === 'es'
-      ? { lang: 'es', aviso: 'Pulsa una tecla o toca para empezar', andar: 'Andar', salto: '\u2191 o Espacio',
-          aria: 'Botones en pantalla', barra: 'Pantalla completa|Silenciar|2 jugadores|Abrir repetición|Descargar repetición|Ajustes' }
-      : { lang: 'en', aviso: 'Press a key or tap to start', andar: 'Walk', salto: '\u2191 or Space',
-          aria: 'On-screen buttons', barra: 'Fullscreen|Mute|2 players|Open replay|Download replay|Settings' };
+      ? { lang: 'es', aviso: 'Pulsa una tecla o toca para empezar',
+          barra: 'Pantalla completa|Silenciar|2 jugadores|Abrir repetición|Descargar repetición|Ajustes',
+          andar: 'Andar', salto: '\u2191 o Espacio', aria: 'Botones en pantalla' }
+      : { lang: 'en', aviso: 'Press a key or tap to start',
+          barra: 'Fullscreen|Mute|2 players|Open replay|Download replay|Settings',
+          andar: 'Walk', salto: '\u2191 or Space', aria: 'On-screen buttons' };
     const { vacios, ...palabras } = vista;
     comprobar(JSON.stringify(palabras) === JSON.stringify(esperado) && vacios === 0,
       `navigator.languages ${idiomas}: the page speaks ${codigo} (${JSON.stringify(vista)})`);

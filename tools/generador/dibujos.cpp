@@ -1,5 +1,7 @@
 // Todos los dibujos del juego, hechos con formas.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "generador.h"
 
@@ -613,6 +615,26 @@ Imagen tiraLetras() {
 
 }  // namespace
 
+// La banda de palabras de `im` (BANDAS_DE_PALABRAS, idioma.h); fuera de
+// ella, `im` ha de ser igual que `comun`, la de ima/ sobre la que el juego
+// la pone: si no, lo dice y se para (hay que ensanchar la banda).
+Imagen recortarBanda(const char* nombre, const Imagen& im, const Imagen& comun) {
+    const BandaDePalabras* b = bandaDePalabras(nombre);
+    for (int y = 0; b && y < im.h; y++)
+        for (int x = 0; x < im.w; x++) {
+            const bool dentro = x >= b->x && x < b->x + b->w && y >= b->y && y < b->y + b->h;
+            const size_t k = (size_t(y) * im.w + x) * 3;
+            if (!dentro && !std::equal(&im.rgb[k], &im.rgb[k] + 3, &comun.rgb[k])) {
+                std::fprintf(stderr, "las palabras de %s salen de su banda en (%d, %d): ensánchala en idioma.h\n", nombre, x, y);
+                std::exit(1);
+            }
+        }
+    Imagen r{b->w, b->h, im.clave, std::vector<uint8_t>(size_t(b->w) * b->h * 3), {}, {}};
+    for (int y = 0; y < b->h; y++)
+        std::copy_n(&im.rgb[(size_t(y + b->y) * im.w + b->x) * 3], size_t(b->w) * 3, &r.rgb[size_t(y) * b->w * 3]);
+    return r;
+}
+
 std::vector<Recurso> generarImagenes() {
     std::vector<Recurso> r = {
         {"fondo.bmp", fondo(), 1},
@@ -626,15 +648,24 @@ std::vector<Recurso> generarImagenes() {
         {"letras.bmp", tiraLetras(), NUM_LETRAS},
     };
     // Las que llevan palabras, en cada idioma: en ima/ las de español (las
-    // de la consola), en ima/<carpeta> las de los demás (carpetaDeIdioma).
+    // de la consola, tal cual), en ima/<carpeta> las de los demás
+    // (carpetaDeIdioma) con paleta de 8 bits, como los rótulos de la
+    // preparación (solo del escritorio): la página web se baja todas juntas
+    // en un archivo que el navegador guarda si no pasa de unos 6 MB.
     for (int idioma : {IDIOMA_ES, IDIOMA_EN}) {
         const std::string c = carpetaDeIdioma(idioma);
-        r.push_back({c + "inicio.bmp", inicio(idioma), 1});
-        r.push_back({c + "fin.bmp", fin(idioma), 1});
-        r.push_back({c + "win.bmp", cartel(true, idioma), 1});
-        r.push_back({c + "lose.bmp", cartel(false, idioma), 1});
-        r.push_back({c + "pausa.bmp", marcaPausa(idioma), 1});
-        r.push_back({c + "teclas.bmp", tiraTeclas(idioma), TECLAS_CUADROS});
+        auto suya = [&](Imagen im) { return c.empty() ? im : aPaleta(im); };
+        // Las de toda la pantalla, solo la banda de sus palabras (BANDAS_DE_PALABRAS).
+        auto banda = [&](const char* nombre, Imagen im, const Imagen& comun) {
+            return c.empty() ? im : aPaleta(recortarBanda(nombre, im, comun));
+        };
+        const Imagen inicioComun = inicio(IDIOMA_ES), finComun = fin(IDIOMA_ES);
+        r.push_back({c + "inicio.bmp", banda("inicio.bmp", inicio(idioma), inicioComun), 1});
+        r.push_back({c + "fin.bmp", banda("fin.bmp", fin(idioma), finComun), 1});
+        r.push_back({c + "win.bmp", suya(cartel(true, idioma)), 1});
+        r.push_back({c + "lose.bmp", suya(cartel(false, idioma)), 1});
+        r.push_back({c + "pausa.bmp", suya(marcaPausa(idioma)), 1});
+        r.push_back({c + "teclas.bmp", aPaleta(tiraTeclas(idioma)), TECLAS_CUADROS});
     }
     return r;
 }
