@@ -1,14 +1,18 @@
 // The language the game speaks, chosen from the environment, and its
 // catalogue of words in each language.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "grafica/recursos.h"
 #include "juego/idioma.h"
+#include "juego/pantallas.h"
 #include "juego/textos.h"
 
 namespace {
@@ -139,6 +143,64 @@ TEST(Idioma, LaImagenDelIdiomaOLaDeIma) {
     std::ofstream("ima/en/win.bmp") << "x";
     EXPECT_EQ(rutaDeImagen("win.bmp"), enIngles);
     EXPECT_EQ(rutaDeImagen("lose.bmp"), "ima/lose.bmp");  // neither: the loader says it is missing
+    fs::current_path(antes);
+    fs::remove_all(tmp);
+}
+
+}  // namespace
+
+namespace {
+
+// The colour of pixel (x, y) of a surface as it was read (any depth).
+uint32_t colorEn(SDL_Surface* s, int x, int y) {
+    const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    uint32_t v = 0;
+    for (int i = 0; i < s->format->BytesPerPixel; i++) v |= uint32_t(p[i]) << (8 * i);
+    Uint8 r, g, b;
+    SDL_GetRGB(v, s->format, &r, &g, &b);
+    return uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+}
+
+// The English title: ima/'s with the band of ima/en/ over it at its place;
+// a band of another size, or none, leaves ima/'s as it is.
+TEST(Idioma, ElTituloConSuBandaDePalabras) {
+    if (idiomaActual() != IDIOMA_EN) GTEST_SKIP() << "the tests speak English (LANGUAGE=en)";
+    namespace fs = std::filesystem;
+    const fs::path fuentes = std::string(TUMBLEON_FUENTES) + "/ima";
+    const fs::path antes = fs::current_path();
+    const fs::path tmp = fs::temp_directory_path() / ("tumbleon_banda_" + std::to_string(getpid()));
+    fs::create_directories(tmp / "ima" / "en");
+    fs::copy_file(fuentes / "inicio.bmp", tmp / "ima" / "inicio.bmp");
+    fs::current_path(tmp);
+    const BandaDePalabras* b = bandaDePalabras("inicio.bmp");
+    ASSERT_NE(b, nullptr);
+    SDL_Surface* comun = leerImagen("ima/inicio.bmp");
+    ASSERT_NE(comun, nullptr);
+    const int dentroX = b->x + b->w / 2, dentroY = b->y + b->h / 2;
+    for (const char* banda : {"", "en/win.bmp", "en/inicio.bmp"}) {
+        SCOPED_TRACE(banda);
+        fs::remove(tmp / "ima" / "en" / "inicio.bmp");
+        if (*banda) fs::copy_file(fuentes / banda, tmp / "ima" / "en" / "inicio.bmp");
+        SDL_Surface* imagen = leerConPalabras("inicio.bmp");
+        ASSERT_NE(imagen, nullptr);
+        EXPECT_EQ(imagen->w, comun->w);
+        EXPECT_EQ(colorEn(imagen, 5, 5), colorEn(comun, 5, 5));
+        EXPECT_EQ(colorEn(imagen, b->x - 1, b->y - 1), colorEn(comun, b->x - 1, b->y - 1));
+        if (std::string(banda) == "en/inicio.bmp") {
+            SDL_Surface* palabras = leerImagen("ima/en/inicio.bmp");
+            ASSERT_NE(palabras, nullptr);
+            int distintos = 0;
+            for (int y = 0; y < b->h; y++)
+                for (int x = 0; x < b->w; x++)
+                    distintos += colorEn(imagen, b->x + x, b->y + y) != colorEn(palabras, x, y);
+            EXPECT_EQ(distintos, 0);
+            SDL_FreeSurface(palabras);
+        } else {
+            EXPECT_EQ(colorEn(imagen, dentroX, dentroY), colorEn(comun, dentroX, dentroY));
+        }
+        SDL_FreeSurface(imagen);
+    }
+    SDL_FreeSurface(comun);
     fs::current_path(antes);
     fs::remove_all(tmp);
 }
