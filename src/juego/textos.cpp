@@ -13,7 +13,7 @@ struct Texto {
 
 // In TEXTO_* order; the key leaves out the "TEXTO_" every name starts with.
 constexpr Texto TEXTOS[NUM_TEXTOS] = {
-#define TEXTO(nombre, en, es) {#nombre + 6, {en, es}},
+#define TEXTO(nombre, en, es) {&#nombre[6], {en, es}},
 #include "juego/textos.def"
 #undef TEXTO
 };
