@@ -162,8 +162,14 @@ uint32_t colorEn(SDL_Surface* s, int x, int y) {
 }
 
 // The English title: ima/'s with the band of ima/en/ over it at its place;
-// a band of another size, or none, leaves ima/'s as it is.
+// a band of another size, or none, leaves ima/'s as it is (and so does the
+// handheld, always).
 TEST(Idioma, ElTituloConSuBandaDePalabras) {
+#ifdef TUMBLEON_GP2X
+    const bool conBanda = false;
+#else
+    const bool conBanda = true;
+#endif
     if (idiomaActual() != IDIOMA_EN) GTEST_SKIP() << "the tests speak English (LANGUAGE=en)";
     namespace fs = std::filesystem;
     const fs::path fuentes = std::string(TUMBLEON_FUENTES) + "/ima";
@@ -186,7 +192,7 @@ TEST(Idioma, ElTituloConSuBandaDePalabras) {
         EXPECT_EQ(imagen->w, comun->w);
         EXPECT_EQ(colorEn(imagen, 5, 5), colorEn(comun, 5, 5));
         EXPECT_EQ(colorEn(imagen, b->x - 1, b->y - 1), colorEn(comun, b->x - 1, b->y - 1));
-        if (std::string(banda) == "en/inicio.bmp") {
+        if (conBanda && std::string(banda) == "en/inicio.bmp") {
             SDL_Surface* palabras = leerImagen("ima/en/inicio.bmp");
             ASSERT_NE(palabras, nullptr);
             int distintos = 0;
