@@ -68,6 +68,21 @@ function(tumbleon_web_programas)
   set_property(TARGET tumbleon_pagina APPEND PROPERTY LINK_DEPENDS
     ${TUMBLEON_WEB}/pagina.html ${TUMBLEON_WEB}/pre.js)
 
+  # The page's words, from the game's catalogue (src/juego/textos.def):
+  # textos.js beside the page, written in node by a program of the
+  # catalogue alone.
+  add_executable(tumbleon_textos ${TUMBLEON_WEB}/textos_web.cpp ${CMAKE_SOURCE_DIR}/src/juego/textos.cpp
+    ${CMAKE_SOURCE_DIR}/src/juego/idioma.cpp ${CMAKE_SOURCE_DIR}/src/juego/idioma_escritorio.cpp)
+  target_include_directories(tumbleon_textos PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  # Read from disk at once (node's own fetch takes no file names).
+  target_link_options(tumbleon_textos PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/textos.js
+    COMMAND node $<TARGET_FILE:tumbleon_textos> ${CMAKE_BINARY_DIR}/textos.js
+    DEPENDS tumbleon_textos
+    COMMENT "The page's words: textos.js"
+    VERBATIM)
+
   # The page as an app that installs and plays offline. Beside the page: its
   # own scripts (every src/plataforma/web/*.js but emscripten's pre-js files
   # and the worker's template), the manifest and the icons. Then servicio.py
@@ -81,7 +96,7 @@ function(tumbleon_web_programas)
     COMMAND ${CMAKE_COMMAND} -E copy ${guiones} ${TUMBLEON_WEB}/manifest.webmanifest ${CMAKE_BINARY_DIR}
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/ima/icono ${CMAKE_BINARY_DIR}/icono
     COMMAND python3 ${TUMBLEON_WEB}/servicio.py ${CMAKE_BINARY_DIR} index.html ${TUMBLEON_WEB}/servicio.js
-    DEPENDS tumbleon_pagina ${guiones} ${iconos} ${TUMBLEON_WEB}/manifest.webmanifest
+    DEPENDS tumbleon_pagina ${CMAKE_BINARY_DIR}/textos.js ${guiones} ${iconos} ${TUMBLEON_WEB}/manifest.webmanifest
       ${TUMBLEON_WEB}/servicio.js ${TUMBLEON_WEB}/servicio.py
     COMMENT "Service worker and the files to publish"
     VERBATIM)

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <set>
@@ -19,6 +20,8 @@
 #include <vector>
 
 #include "grafica/recursos.h"
+#include "juego/idioma.h"
+#include "juego/textos.h"
 
 #ifndef TUMBLEON_FUENTES
 #error "hace falta TUMBLEON_FUENTES (carpeta del código fuente)"
@@ -87,6 +90,7 @@ struct Cuadros {
     int cuadros;
     bool clave;
     int anchoMin, anchoMax, altoMin, altoMax;  // de cada cuadro
+    int bits = 24;  // del archivo: 8 con paleta
 };
 const Cuadros IMAGENES[] = {
     {"fondo.bmp", 1, false, 640, 640, 480, 480},     {"inicio.bmp", 1, false, 640, 640, 480, 480},
@@ -95,8 +99,13 @@ const Cuadros IMAGENES[] = {
     {"pelota2.bmp", 24, true, 50, 50, 50, 50},       {"nube.bmp", 10, true, 40, 300, 20, 200},
     {"fuente.bmp", 10, true, 12, 35, 20, 60},        {"bang.bmp", 1, true, 50, 110, 50, 110},
     {"win.bmp", 1, true, 100, 639, 40, 479},         {"lose.bmp", 1, true, 100, 639, 40, 479},
-    {"pausa.bmp", 1, true, 100, 320, 40, 160},       {"teclas.bmp", 9, true, 240, 240, 30, 30},
-    {"letras.bmp", 48, true, 12, 12, 18, 18},
+    {"pausa.bmp", 1, true, 100, 320, 40, 160},       {"teclas.bmp", 9, true, 240, 240, 30, 30, 8},
+    {"letras.bmp", NUM_LETRAS, true, 12, 12, 18, 18},
+    // The English ones of those with words (ima/ holds the Spanish ones),
+    // with a palette; of the title and the end only their band of words.
+    {"en/inicio.bmp", 1, false, 270, 270, 56, 56, 8}, {"en/fin.bmp", 1, false, 586, 586, 136, 136, 8},
+    {"en/win.bmp", 1, true, 100, 639, 40, 479, 8},      {"en/lose.bmp", 1, true, 100, 639, 40, 479, 8},
+    {"en/pausa.bmp", 1, true, 100, 320, 40, 160, 8},    {"en/teclas.bmp", 9, true, 240, 240, 30, 30, 8},
 };
 const char* const SONIDOS[] = {"jump.wav", "hit.wav", "tumbhappy.wav", "musica.wav"};
 
@@ -127,7 +136,7 @@ TEST_F(ImaDelJuego, CadaImagenCargaYSusCuadrosTienenLaMedidaEsperada) {
         SDL_FreeSurface(s);
         Bmp raw(c.nombre);
         ASSERT_TRUE(raw.s);
-        EXPECT_EQ(raw.s->format->BitsPerPixel, 24);
+        EXPECT_EQ(raw.s->format->BitsPerPixel, c.bits);
         EXPECT_EQ(w, raw.w());
         EXPECT_EQ(h, raw.h());
         EXPECT_EQ(w % c.cuadros, 0);
@@ -280,7 +289,8 @@ TEST_F(ImaDelJuego, LasCifrasSonDistintasYLlevanContorno) {
 // nothing drawn reaches the first or last column of its frame, so no
 // character spills into its neighbour's ("m" over "l" once read "l|").
 TEST_F(ImaDelJuego, CadaLetraQuedaDentroDeSuCuadro) {
-    for (const auto& [nombre, cuadros] : {std::pair{"letras.bmp", 48}, {"fuente.bmp", 10}, {"teclas.bmp", 9}}) {
+    for (const auto& [nombre, cuadros] : {std::pair{"letras.bmp", NUM_LETRAS}, {"fuente.bmp", 10}, {"teclas.bmp", 9},
+                                             {"en/teclas.bmp", 9}}) {
         SCOPED_TRACE(nombre);
         Bmp im(nombre);
         ASSERT_TRUE(im.s);
@@ -346,12 +356,39 @@ TEST_F(ImaDelJuego, LaMusicaEnlazaSinSaltoYDejaOirLosEfectos) {
     }
 }
 
+// The title's and the end's English words are a band the game draws over
+// ima/'s picture at its place: the band's size, inside the picture.
+TEST_F(ImaDelJuego, LasBandasDePalabrasTienenSuMedida) {
+    for (const BandaDePalabras& b : BANDAS_DE_PALABRAS) {
+        SCOPED_TRACE(b.nombre);
+        Bmp comun(b.nombre), banda(std::string("en/") + b.nombre);
+        ASSERT_TRUE(comun.s && banda.s);
+        EXPECT_EQ(banda.w(), b.w);
+        EXPECT_EQ(banda.h(), b.h);
+        EXPECT_TRUE(b.x >= 0 && b.y >= 0 && b.x + b.w <= comun.w() && b.y + b.h <= comun.h());
+    }
+}
+
 TEST_F(ImaDelJuego, ImaCabeEnSeisMegas) {
-    // What the game reads: the icons (icono/) are installed beside it, never loaded.
-    uintmax_t total = 0;
-    for (auto& e : fs::recursive_directory_iterator(std::string(TUMBLEON_FUENTES) + "/ima"))
-        if (e.is_regular_file() && e.path().parent_path().filename() != "icono") total += e.file_size();
-    EXPECT_LT(total, 6000000u);
+    // What the game reads in one language: the files of ima/, each in place
+    // of its namesake where the language's folder (ima/en/) has one. The
+    // icons (icono/) are installed beside it, never loaded.
+    const fs::path raiz = std::string(TUMBLEON_FUENTES) + "/ima";
+    std::map<std::string, uintmax_t> comunes;
+    std::vector<fs::path> idiomas = {fs::path()};
+    for (auto& e : fs::directory_iterator(raiz)) {
+        if (e.is_regular_file()) comunes[e.path().filename().string()] = e.file_size();
+        else if (e.is_directory() && e.path().filename() != "icono") idiomas.push_back(e.path());
+    }
+    for (const fs::path& carpeta : idiomas) {
+        SCOPED_TRACE(carpeta.string());
+        std::map<std::string, uintmax_t> leidos = comunes;
+        if (!carpeta.empty())
+            for (auto& e : fs::directory_iterator(carpeta)) leidos[e.path().filename().string()] = e.file_size();
+        uintmax_t total = 0;
+        for (const auto& [nombre, tamano] : leidos) total += tamano;
+        EXPECT_LT(total, 6000000u);
+    }
 }
 
 TEST_F(ImaDelJuego, RegenerarDaExactamenteLosMismosArchivos) {

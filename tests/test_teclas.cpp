@@ -6,6 +6,7 @@
 #include "grafica/recursos.h"
 #include "juego/juego.h"
 #include "juego/teclas.h"
+#include "juego/textos.h"
 #include "plataforma/ajustes.h"
 
 #include <cstring>
@@ -212,7 +213,7 @@ protected:
         atenderPreparacion(&p, &e);
     }
     static constexpr int CUADROS = 9;   // of ima/teclas.bmp
-    static constexpr int LETRAS = 48;   // of ima/letras.bmp
+    static constexpr int LETRAS = NUM_LETRAS;  // of ima/letras.bmp
     Juego juego = {};
     SDL_Surface* tira = nullptr;
     SDL_Surface* letras = nullptr;
@@ -229,7 +230,9 @@ TEST_F(PantallaPreparacion, LasMarcasSoloAlRechazar)
     EXPECT_EQ(gris(5, 5), -1);                 // background outside the panel
     EXPECT_NEAR(gris(320, 130), 100, 8);       // player 1
     EXPECT_NEAR(gris(320, 175), 100 + 32, 8);  // left
-    EXPECT_GE(gris(320, 222), 240);            // the legend's letters
+    // The legend's letters, centred: the middle of its first one.
+    const int leyenda = static_cast<int>(celdasDeTexto(std::string(textoDe(TEXTO_TECLAS)) + " left").size());
+    EXPECT_GE(gris(320 - leyenda * 12 / 2 + 6, 222), 240);
     EXPECT_EQ(gris(320, 335), -1) << "no mark yet";
     EXPECT_EQ(gris(320, 20), -1) << "no warning: the settings will be saved";
     atender("k:right");

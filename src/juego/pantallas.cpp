@@ -3,10 +3,12 @@
 #include "grafica/dirty.h"
 #include "grafica/puntaje.h"
 #include "grafica/recursos.h"
+#include "juego/idioma.h"
 #include "juego/juego.h"
 #include "plataforma/plataforma.h"
 
 #include <cstdio>
+#include <string>
 
 void mostrarCentrada(SDL_Surface* pantalla, SDL_Surface* imagen)
 {
@@ -19,9 +21,31 @@ void mostrarCentrada(SDL_Surface* pantalla, SDL_Surface* imagen)
     SDL_Flip(pantalla);
 }
 
+SDL_Surface* leerConPalabras(const char* nombre)
+{
+    const std::string comun = std::string("ima/") + nombre;
+    SDL_Surface* imagen = leerImagen(comun.c_str());
+    const std::string suya = rutaDeImagen(nombre);
+    if (imagen == nullptr || suya == comun) {
+        return imagen;
+    }
+    SDL_Surface* palabras = leerImagen(suya.c_str());
+    const BandaDePalabras* banda = bandaDePalabras(nombre);
+    if (palabras != nullptr && palabras->w == imagen->w && palabras->h == imagen->h) {
+        SDL_FreeSurface(imagen);
+        return palabras;
+    }
+    if (palabras != nullptr && banda != nullptr && palabras->w == banda->w && palabras->h == banda->h) {
+        SDL_Rect donde = {static_cast<Sint16>(banda->x), static_cast<Sint16>(banda->y), 0, 0};
+        SDL_BlitSurface(palabras, nullptr, imagen, &donde);
+    }
+    SDL_FreeSurface(palabras);
+    return imagen;
+}
+
 int mostrarInicio(Juego* juego)
 {
-    juego->inicio = leerImagen("ima/inicio.bmp");
+    juego->inicio = leerConPalabras("inicio.bmp");
     if (juego->inicio == nullptr) {
         puts("No se puede crear el inicio.");
         return 1;
@@ -62,10 +86,10 @@ int comprobarFinDeSet(Juego* juego, int* ganados, int* perdidos)
     const int ganador = ganadorDelSet(puntaje->puntos1, puntaje->puntos2);
     SDL_Surface* imagen;
     if (ganador == 1) {
-        imagen = cargarImagen("ima/win.bmp", 1);
+        imagen = cargarImagen(rutaDeImagen("win.bmp").c_str(), 1);
         (*ganados)++;
     } else if (ganador == 2) {
-        imagen = cargarImagen("ima/lose.bmp", 1);
+        imagen = cargarImagen(rutaDeImagen("lose.bmp").c_str(), 1);
         (*perdidos)++;
     } else {
         return 0;
@@ -89,7 +113,7 @@ int comprobarFinDeSet(Juego* juego, int* ganados, int* perdidos)
 
 void mostrarPausa(Juego* juego)
 {
-    SDL_Surface* marca = cargarImagen("ima/pausa.bmp", 1);
+    SDL_Surface* marca = cargarImagen(rutaDeImagen("pausa.bmp").c_str(), 1);
     if (marca == nullptr) {
         return;
     }
@@ -100,7 +124,7 @@ void mostrarPausa(Juego* juego)
 
 void mostrarFinal(Juego* juego)
 {
-    juego->fin = leerImagen("ima/fin.bmp");
+    juego->fin = leerConPalabras("fin.bmp");
     if (juego->fin == nullptr) {
         puts("No se puede crear el final.");
         return;

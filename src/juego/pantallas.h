@@ -14,6 +14,17 @@ constexpr unsigned PAUSA_PANTALLA = 2; // seconds each screen stays
 // larger than the screen is clipped) and presents it with SDL_Flip.
 void mostrarCentrada(SDL_Surface* pantalla, SDL_Surface* imagen);
 
+// The pictures with words (title, set end, pause, end) are read in the
+// game's language where it has its own (rutaDeImagen, idioma.h).
+
+// The screen-sized picture ima/`nombre` (no display conversion, as
+// leerImagen) in the game's language: its language's whole picture, or
+// ima/'s with the language's band of words drawn over it
+// (BANDAS_DE_PALABRAS); ima/'s alone when the language has none, or one of
+// another size. Null when ima/'s cannot be read. Used for the title and
+// the end.
+SDL_Surface* leerConPalabras(const char* nombre);
+
 // The title screen, from the world's loading: title shown, jingle played to
 // its end, a 2-second pause, title released, music started. 0 on success;
 // 1 with "No se puede crear el inicio." when the title picture cannot be read.
@@ -35,8 +46,8 @@ int ganadorDelSet(int puntos1, int puntos2);
 // (pedirCuadroEntero). Returns 1 when a set ended, else 0.
 int comprobarFinDeSet(Juego* juego, int* ganados, int* perdidos);
 
-// The pause mark ("ima/pausa.bmp", keyed) centred over the frame on screen,
-// presented; the picture is released again. Without its picture (the
+// The pause mark ("ima/pausa.bmp", or its language's: rutaDeImagen; keyed)
+// centred over the frame on screen, presented; the picture is released again. Without its picture (the
 // loader has said so) the frame stays as it is. A shown mark makes the next
 // frame whole. Called by the main loop when a pause begins.
 void mostrarPausa(Juego* juego);

@@ -4,14 +4,18 @@
 
 #include "grafica/dirty.h"
 #include "grafica/recursos.h"
+#include "juego/idioma.h"
 #include "juego/juego.h"
+#include "juego/textos.h"
 #include "plataforma/ajustes.h"
 #include "plataforma/plataforma.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,10 +28,6 @@ constexpr int CUADRO_PULSA = 6;
 constexpr int CUADRO_OCUPADA = 7;
 constexpr int CUADRO_NO_VALE = 8;
 constexpr int ANCHO_ROTULO = 240;
-// ima/letras.bmp: one frame for each of these characters, in this order;
-// a line leaves a gap for a space and shows any other as '?'.
-constexpr const char* LETRAS = "abcdefghijklmnopqrstuvwxyz0123456789_-+:./'()=,?";
-constexpr int NUM_LETRAS = 48;
 constexpr int MAX_LETRAS_LINEA = 34;  // characters of a legend line that fit the panel
 constexpr int MAX_LETRAS_AVISO = 51;  // characters of a warning line that fit its panel
 constexpr int LINEAS_AVISO = 3;
@@ -50,7 +50,6 @@ constexpr Uint8 PANEL_R = 20, PANEL_G = 25, PANEL_B = 60;  // dark blue under th
 // The warning that nothing will be saved, above the panel: its first line,
 // then up to LINEAS_AVISO lines of the reason.
 constexpr SDL_Rect PANEL_AVISO = {10, 4, 620, 96};
-constexpr const char* AVISO = "no se guardará lo que elijas:";
 constexpr int AVISO_Y = 10;
 constexpr int RAZON_Y = 36;
 constexpr int RAZON_ALTO = 19;
@@ -160,40 +159,21 @@ int elegirTecla(Preparacion* p, SDLKey tecla)
     return avanzar(p);
 }
 
-// Text as the letters of ima/letras.bmp can show it, one byte per cell:
-// capitals and accented letters as plain small ones, a space as a space,
-// anything else as '?'.
-std::string aLetras(const std::string& texto)
+// Cells of celdasDeTexto at (x, y), x < 0 centring them, cut to `maximo`.
+void escribirCeldas(SDL_Surface* pantalla, Tira* letras, const std::vector<int>& celdas, int x, int y, int maximo)
 {
-    // UTF-8's second byte after 0xC3 for the Spanish letters.
-    constexpr struct {
-        unsigned char segundo;
-        char letra;
-    } ACENTOS[] = {{0xA1, 'a'}, {0xA9, 'e'}, {0xAD, 'i'}, {0xB3, 'o'}, {0xBA, 'u'}, {0xB1, 'n'}, {0xBC, 'u'},
-                   {0x81, 'a'}, {0x89, 'e'}, {0x8D, 'i'}, {0x93, 'o'}, {0x9A, 'u'}, {0x91, 'n'}, {0x9C, 'u'}};
-    std::string celdas;
-    for (size_t i = 0; i < texto.size(); i++) {
-        const auto c = static_cast<unsigned char>(texto[i]);
-        if (c < 0x80) {
-            const char letra = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-            celdas += letra == ' ' || strchr(LETRAS, letra) != nullptr ? letra : '?';
-            continue;
-        }
-        char letra = '?';
-        if (c == 0xC3 && i + 1 < texto.size()) {
-            for (const auto& a : ACENTOS) {
-                if (static_cast<unsigned char>(texto[i + 1]) == a.segundo) {
-                    letra = a.letra;
-                }
-            }
-        }
-        celdas += letra;
-        // The rest of the character.
-        while (i + 1 < texto.size() && (static_cast<unsigned char>(texto[i + 1]) & 0xC0) == 0x80) {
-            i++;
-        }
+    const size_t cuantas = std::min(celdas.size(), static_cast<size_t>(std::max(maximo, 0)));
+    const int ancho = letras->ancho;
+    if (x < 0) {
+        x = (pantalla->w - static_cast<int>(cuantas) * ancho) / 2;
     }
-    return celdas;
+    for (size_t k = 0; k < cuantas; k++) {
+        SDL_Rect rect = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
+        if (celdas[k] != CELDA_HUECO) {
+            dibujarCuadro(letras, celdas[k], pantalla, &rect);
+        }
+        x += ancho;
+    }
 }
 
 // One line of letters centred at `y`, cut to `maximo` cells.
@@ -211,15 +191,18 @@ void escribirAviso(SDL_Surface* pantalla, Tira* letras, const std::string& porQu
 {
     SDL_Rect panel = PANEL_AVISO;
     SDL_FillRect(pantalla, &panel, SDL_MapRGB(pantalla->format, PANEL_R, PANEL_G, PANEL_B));
-    escribirLinea(pantalla, letras, AVISO, AVISO_Y, MAX_LETRAS_AVISO);
-    std::string celdas = aLetras(porQue);
+    escribirLinea(pantalla, letras, textoDe(TEXTO_NO_SE_GUARDARA), AVISO_Y, MAX_LETRAS_AVISO);
+    std::vector<int> celdas = celdasDeTexto(porQue);
     constexpr size_t CABEN = static_cast<size_t>(MAX_LETRAS_AVISO) * LINEAS_AVISO;
     if (celdas.size() > CABEN) {
-        celdas = "..." + celdas.substr(celdas.size() - (CABEN - 3));
+        std::vector<int> puntos = celdasDeTexto("...");
+        puntos.insert(puntos.end(), celdas.end() - (CABEN - 3), celdas.end());
+        celdas = puntos;
     }
-    for (int l = 0; l * MAX_LETRAS_AVISO < static_cast<int>(celdas.size()); l++) {
-        escribirLinea(pantalla, letras, celdas.substr(static_cast<size_t>(l) * MAX_LETRAS_AVISO, MAX_LETRAS_AVISO),
-                      RAZON_Y + l * RAZON_ALTO, MAX_LETRAS_AVISO);
+    for (size_t desde = 0; desde < celdas.size(); desde += MAX_LETRAS_AVISO) {
+        const size_t hasta = std::min(celdas.size(), desde + MAX_LETRAS_AVISO);
+        escribirCeldas(pantalla, letras, std::vector<int>(celdas.begin() + desde, celdas.begin() + hasta), -1,
+                       RAZON_Y + static_cast<int>(desde / MAX_LETRAS_AVISO) * RAZON_ALTO, MAX_LETRAS_AVISO);
     }
 }
 
@@ -238,20 +221,7 @@ Tira* cargarLetras()
 
 void escribirTexto(SDL_Surface* pantalla, Tira* letras, const std::string& texto, int x, int y, int maximo)
 {
-    const std::string celdas = aLetras(texto);
-    const std::string linea = static_cast<int>(celdas.size()) > maximo ? celdas.substr(0, maximo) : celdas;
-    const int ancho = letras->ancho;
-    if (x < 0) {
-        x = (pantalla->w - static_cast<int>(linea.size()) * ancho) / 2;
-    }
-    for (char c : linea) {
-        const char* letra = c != ' ' ? strchr(LETRAS, c) : nullptr;
-        SDL_Rect rect = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
-        if (letra != nullptr) {
-            dibujarCuadro(letras, static_cast<int>(letra - LETRAS), pantalla, &rect);
-        }
-        x += ancho;
-    }
+    escribirCeldas(pantalla, letras, celdasDeTexto(texto), x, y, maximo);
 }
 
 void iniciarPreparacion(Preparacion* p, Ajustes* ajustes, int jugadores)
@@ -352,8 +322,8 @@ void dibujarPreparacion(const Preparacion* p, Juego* juego, Tira* tira, Tira* le
     for (int k = 0; k < MAX_CONTROLES && suyos.mando[p->accion][k].tipo != CONTROL_NINGUNO; k++) {
         mando += (mando.empty() ? "" : " ") + nombreDeControl(suyos.mando[p->accion][k]);
     }
-    escribirLinea(pantalla, letras, "teclas: " + teclas, LEYENDA_TECLAS_Y);
-    escribirLinea(pantalla, letras, "mando: " + mando, LEYENDA_MANDO_Y);
+    escribirLinea(pantalla, letras, std::string(textoDe(TEXTO_TECLAS)) + " " + teclas, LEYENDA_TECLAS_Y);
+    escribirLinea(pantalla, letras, std::string(textoDe(TEXTO_MANDO)) + " " + mando, LEYENDA_MANDO_Y);
     rotulo(pantalla, tira, CUADRO_PULSA, PULSA_Y);
     switch (p->marca) {
     case MARCA_OCUPADA:
@@ -373,7 +343,7 @@ void dibujarPreparacion(const Preparacion* p, Juego* juego, Tira* tira, Tira* le
 
 int empezarTeclas(SetUp* s, Juego* juego, int jugadores)
 {
-    s->tira = cargarTira("ima/teclas.bmp", CUADROS_TECLAS);
+    s->tira = cargarTira(rutaDeImagen("teclas.bmp").c_str(), CUADROS_TECLAS);
     s->letras = s->tira != nullptr ? cargarLetras() : nullptr;
     if (s->tira == nullptr || s->letras == nullptr) {
         puts("No se puede preparar las teclas: se juega con las de antes");

@@ -43,10 +43,10 @@ enum {
 // the picture cannot be read). The caller releases them (liberarTira).
 Tira* cargarLetras();
 
-// One line of text in those letters at (x, y), x < 0 centring it on the
-// screen, cut to `maximo` cells: capitals and accented letters as plain
-// small ones, a space as a gap, any other character as '?'. Used by the
-// set-up, the menu and the replay list.
+// One line of text (UTF-8) in those letters at (x, y), x < 0 centring it
+// on the screen, cut to `maximo` characters: capitals as small letters, a
+// space as a gap, a character with no letter as '?' (celdasDeTexto,
+// textos.h). Used by the set-up, the menu and the replay list.
 void escribirTexto(SDL_Surface* pantalla, Tira* letras, const std::string& texto, int x, int y, int maximo);
 
 // Starts the set-up at player 1's left.
@@ -68,13 +68,14 @@ int atenderPreparacion(Preparacion* p, const SDL_Event* evento);
 // player, the action, the current keys and pad controls, what to press, and
 // the mark; above them, when the settings cannot be saved (no file or an
 // untouchable one), a warning with the reason (Ajustes::porQue). `tira` and
-// `letras` are the pictures ima/teclas.bmp and ima/letras.bmp.
+// `letras` are the pictures ima/teclas.bmp (or its language's, rutaDeImagen)
+// and ima/letras.bmp.
 void dibujarPreparacion(const Preparacion* p, Juego* juego, Tira* tira, Tira* letras);
 
 // The set-up as a screen of the loop: where it stands and its pictures.
 struct SetUp {
     Preparacion p;
-    Tira* tira;    // ima/teclas.bmp
+    Tira* tira;    // ima/teclas.bmp, or its language's
     Tira* letras;  // ima/letras.bmp
 };
 

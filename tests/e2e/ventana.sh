@@ -33,8 +33,14 @@
 #                 Two players gives character 2 its keys; the mouse chooses
 #                 Quit: the end picture, status 0
 #       menu-titulo a key during the title opens the menu before any play;
-#                 Escape there starts today's match
+#                 Escape there starts today's match. Run in English, then in
+#                 Spanish: the title, pause and end pictures are the
+#                 language's, the menu's and the set-up's words differ
+#                 (screenshots: CAPTURA_IDIOMA_EN, CAPTURA_IDIOMA_ES)
 # Exits 77 (skipped) where Xvfb, xdotool or ImageMagick is not installed.
+# The game speaks English (LC_ALL=en_US.UTF-8, LANGUAGE empty) unless a run
+# says otherwise; its pictures with words are those of ima/en/ (ima/ on the
+# handheld, which speaks as it always did).
 # Environment: TUMBLEON_EMULADOR, the emulator (quoted words) that runs a
 # cross-built game; TUMBLEON_GP2X=ON for the handheld configuration, which
 # reads no keyboard: there the runs end the game with SIGTERM (SDL hands it
@@ -88,10 +94,26 @@ else
   cp -r "$fuentes/ima" "$ima"
   cp "$ejecutable" "$trabajo/juego/tumbleon"
 fi
+# The pictures with words the game shows (their folder, and the path of the
+# loaded ones in the game's loading lines): in English those of ima/en/, the
+# title and end made as the game makes them, their band of words
+# (BANDAS_DE_PALABRAS, src/juego/idioma.h) over ima/'s.
+if [ "${TUMBLEON_GP2X:-OFF}" = ON ]; then
+  suyas=$ima; ruta_suya=ima/
+else
+  suyas=$trabajo/ingles; ruta_suya=ima/en/
+  mkdir -p "$suyas" && cp "$ima"/en/* "$suyas/"
+  sed -n 's/^ *{"\([a-z]*\.bmp\)", \([0-9]*\), \([0-9]*\), [0-9]*, [0-9]*},$/\1 \2 \3/p' \
+    "$fuentes/src/juego/idioma.h" >"$trabajo/bandas.txt"
+  [ -s "$trabajo/bandas.txt" ] || { echo "FAIL: no bands of words in src/juego/idioma.h"; exit 1; }
+  while read -r nombre x y; do
+    convert "$ima/$nombre" "$ima/en/$nombre" -geometry "+$x+$y" -composite "BMP3:$suyas/$nombre"
+  done <"$trabajo/bandas.txt"
+fi
 case $modo in
   sin-fondo) rm "$ima/fondo.bmp" ;;
   sin-imagen) rm "$ima/personaje_2.bmp" ;;
-  sin-final) rm "$ima/fin.bmp" ;;
+  sin-final) rm -f "$ima/fin.bmp" "$ima/en/fin.bmp" ;;
   musica-fifo) rm "$ima/musica.wav"; mkfifo "$ima/musica.wav" ;;
   menu)
     # Two kept replays: the recorded match, and a damaged one recorded later.
@@ -113,12 +135,14 @@ argumentos=()
 [ "$modo" = teclas ] && argumentos=(--teclas --dos-jugadores)
 # The settings go to a folder of this run.
 export XDG_CONFIG_HOME="$trabajo/config"
+# The game's language (for the game only: the shell's tools keep theirs).
+idioma_juego=(LANGUAGE= LC_MESSAGES= LC_ALL=en_US.UTF-8)
 if [ "$modo" = salida-cerrada ]; then
   (cd "$trabajo/juego" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-    exec "${emulador[@]}" "$orden" 2>"$trabajo/errores.txt" > >(head -n 1 >"$salida")) &
+    exec env "${idioma_juego[@]}" "${emulador[@]}" "$orden" 2>"$trabajo/errores.txt" > >(head -n 1 >"$salida")) &
 else
   (cd "$trabajo/juego" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-    exec "${emulador[@]}" "$orden" "${argumentos[@]}" >"$salida" 2>"$trabajo/errores.txt") &
+    exec env "${idioma_juego[@]}" "${emulador[@]}" "$orden" "${argumentos[@]}" >"$salida" 2>"$trabajo/errores.txt") &
 fi
 juego_pid=$!
 # The player's quit: on a desktop the menu (Escape) and its last entry, Quit
@@ -164,7 +188,7 @@ partida | instalado)
   for ((i = 0; i < 40; i++)); do
     sleep 0.5
     captura "$trabajo/titulo.png"
-    d=$(diferencia "$trabajo/titulo.png" "$ima/inicio.bmp" 400x200+120+140)
+    d=$(diferencia "$trabajo/titulo.png" "$suyas/inicio.bmp" 400x200+120+140)
     [ "${d%.*}" -le 400 ] && break
     grep -qF "Frames per segon" "$salida" && break
     kill -0 "$juego_pid" 2>/dev/null || break
@@ -182,7 +206,7 @@ partida | instalado)
   # Play: the floor below the characters' feet is the background, untouched.
   d=$(diferencia "$trabajo/juego.png" "$ima/fondo.bmp" 640x40+0+440)
   [ "${d%.*}" -le 200 ] || falla "the court is not on screen ($d pixels differ)"
-  d=$(diferencia "$trabajo/juego.png" "$ima/inicio.bmp" 640x40+0+440)
+  d=$(diferencia "$trabajo/juego.png" "$suyas/inicio.bmp" 640x40+0+440)
   [ "${d%.*}" -ge 2000 ] || falla "the title is still on screen"
   salir
   esperar_fin 15
@@ -305,7 +329,7 @@ dos-jugadores)
   [ "${d%.*}" -eq 0 ] || falla "the screen changed while paused ($d pixels)"
   d=$(diferencia "$trabajo/pausa1.png" "$trabajo/juego/ima/fondo.bmp" 200x60+220+215)
   [ "${d%.*}" -ge 6000 ] || falla "no pause mark in the middle ($d pixels differ from the court)"
-  grep -qF "+ cargando: ima/pausa.bmp" "$salida" || falla "the pause mark was not loaded"
+  grep -qF "+ cargando: ${ruta_suya}pausa.bmp" "$salida" || falla "the pause mark was not loaded"
   xdotool key Escape Up Return
   esperar_fin 15
   [ "$estado" -eq 0 ] || falla "exit status $estado, expected 0"
@@ -326,7 +350,7 @@ repeticion)
     return 1
   }
   carpeta_rep="$XDG_DATA_HOME/tumbleon/repeticiones"
-  esperar_pantalla "$trabajo/titulo1.png" "$ima/inicio.bmp" 400x200+120+140 || falla "no title in the recorded run"
+  esperar_pantalla "$trabajo/titulo1.png" "$suyas/inicio.bmp" 400x200+120+140 || falla "no title in the recorded run"
   esperar_linea "Frames per segon" 20 || falla "no frame-rate line within 20 s"
   id=$(ventana)
   xdotool windowfocus --sync "$id" 2>/dev/null
@@ -342,7 +366,7 @@ repeticion)
   xdotool keydown Right; sleep 0.5; xdotool keyup Right; xdotool key Up
   sleep 1.5
   xdotool key Escape Up Return
-  esperar_pantalla "$trabajo/fin1.png" "$ima/fin.bmp" 640x480+0+0 || falla "no end screen in the recorded run"
+  esperar_pantalla "$trabajo/fin1.png" "$suyas/fin.bmp" 640x480+0+0 || falla "no end screen in the recorded run"
   esperar_fin 15
   [ "$estado" -eq 0 ] || falla "the recorded run: exit status $estado, expected 0"
   replays=("$carpeta_rep"/partida-*.rep)
@@ -359,9 +383,9 @@ repeticion)
   # Played back in the window, paused with Space and run fast with Right on the way.
   salida="$trabajo/salida2.txt"
   (cd "$trabajo/juego" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-    exec "${emulador[@]}" "$orden" --repetir "$replay" >"$salida" 2>"$trabajo/errores.txt") &
+    exec env "${idioma_juego[@]}" "${emulador[@]}" "$orden" --repetir "$replay" >"$salida" 2>"$trabajo/errores.txt") &
   juego_pid=$!
-  esperar_pantalla "$trabajo/titulo2.png" "$ima/inicio.bmp" 400x200+120+140 || falla "no title in the playback"
+  esperar_pantalla "$trabajo/titulo2.png" "$suyas/inicio.bmp" 400x200+120+140 || falla "no title in the playback"
   for ((i = 0; i < 100; i++)); do
     d=$(captura "$trabajo/juego2.png"; diferencia "$trabajo/juego2.png" "$ima/fondo.bmp" 640x40+0+440)
     [ "${d%.*}" -le 200 ] 2>/dev/null && break
@@ -371,7 +395,7 @@ repeticion)
   xdotool windowfocus --sync "$id" 2>/dev/null
   xdotool key space; sleep 0.8; xdotool key space
   xdotool keydown Right; sleep 0.5; xdotool keyup Right
-  esperar_pantalla "$trabajo/fin2.png" "$ima/fin.bmp" 640x480+0+0 || falla "no end screen in the playback"
+  esperar_pantalla "$trabajo/fin2.png" "$suyas/fin.bmp" 640x480+0+0 || falla "no end screen in the playback"
   esperar_fin 30
   [ "$estado" -eq 0 ] || falla "the playback: exit status $estado, expected 0"
   grep -qF "this replay was made by other rules" "$salida" && falla "the playback differed from the recording"
@@ -464,7 +488,7 @@ menu)
   # Controls (three up): the set-up's panel; eight Escapes keep every key of
   # both players; the menu again.
   xdotool key Up Up Up Return; sleep 0.8
-  esperar_linea "+ cargando: ima/teclas.bmp" 5 || falla "the set-up's pictures were not loaded"
+  esperar_linea "+ cargando: ${ruta_suya}teclas.bmp" 5 || falla "the set-up's pictures were not loaded"
   captura "$trabajo/teclas.png"
   for ((i = 0; i < 8; i++)); do xdotool key Escape; sleep 0.2; done
   sleep 0.5
@@ -495,30 +519,86 @@ menu)
   cp "$trabajo/lista.png" "${CAPTURA_LISTA:-/dev/null}" 2>/dev/null
   ;;
 menu-titulo)
-  # A key while the title is up (it is there until the jingle and its pause end).
-  for ((i = 0; i < 40; i++)); do
-    id=$(ventana)
-    [ -n "$id" ] && break
-    sleep 0.2
+  # One run in a language: the title is its picture; a key while it is up
+  # (it is there until the jingle and its pause end) opens the menu; its
+  # Controls show the set-up and eight Escapes come back; Escape there
+  # starts today's match; P pauses under the language's mark; the menu's
+  # Quit shows its end picture. Screenshots titulo-, menu-, teclas-,
+  # pausa-, fin-IDIOMA.png.
+  recorrer_titulo() {
+    local idioma=$1 suyas=$2 ruta=$3 i d
+    for ((i = 0; i < 40; i++)); do
+      id=$(ventana)
+      [ -n "$id" ] && break
+      sleep 0.2
+    done
+    # The motto's band, where the two languages' titles differ.
+    for ((i = 0; i < 20; i++)); do
+      captura "$trabajo/titulo-$idioma.png"
+      d=$(diferencia "$trabajo/titulo-$idioma.png" "$suyas/inicio.bmp" 640x60+0+172)
+      [ "${d%.*}" -le 100 ] 2>/dev/null && break
+      sleep 0.1
+    done
+    [ "${d%.*}" -le 100 ] 2>/dev/null || falla "$idioma: the title is not its language's ($d pixels differ)"
+    xdotool key --window "$id" space
+    for ((i = 0; i < 50; i++)); do
+      grep -qF "+ cargando: ima/letras.bmp" "$salida" && break
+      sleep 0.2
+    done
+    sleep 0.5
+    captura "$trabajo/menu-$idioma.png"
+    d=$(diferencia "$trabajo/menu-$idioma.png" "$ima/fondo.bmp" 300x300+170+100)
+    [ "${d%.*}" -ge 60000 ] || falla "$idioma: no menu after a key during the title"
+    grep -qF "Frames per segon" "$salida" && falla "$idioma: play began under the menu"
+    xdotool windowfocus --sync "$id" 2>/dev/null
+    # Controls (Down three times, over the greyed online entry).
+    xdotool key Down Down Down Return
+    esperar_linea "+ cargando: ${ruta}teclas.bmp" 5 || falla "$idioma: the set-up's pictures were not loaded"
+    sleep 0.5
+    captura "$trabajo/teclas-$idioma.png"
+    for ((i = 0; i < 8; i++)); do xdotool key Escape; sleep 0.1; done
+    sleep 0.4
+    # Escape (Resume, here Play): today's match begins.
+    xdotool key Escape
+    esperar_linea "Frames per segon" 20 || falla "$idioma: no play after the menu"
+    xdotool key p
+    esperar_linea "+ cargando: ${ruta}pausa.bmp" 5 || falla "$idioma: not its language's pause mark"
+    sleep 0.3
+    captura "$trabajo/pausa-$idioma.png"
+    # Inside the mark (260x100, centred): the picture's own pixels.
+    convert "$trabajo/pausa-$idioma.png" -crop 200x60+220+210 +repage "$trabajo/a.png"
+    convert "$suyas/pausa.bmp" -crop 200x60+30+20 +repage "$trabajo/b.png"
+    d=$(compare -metric AE -fuzz 4% "$trabajo/a.png" "$trabajo/b.png" null: 2>&1 | cut -d' ' -f1)
+    [ "${d%.*}" -le 100 ] 2>/dev/null || falla "$idioma: the pause mark is not its language's ($d pixels differ)"
+    xdotool key p
+    salir
+    for ((i = 0; i < 40; i++)); do
+      captura "$trabajo/fin-$idioma.png"
+      d=$(diferencia "$trabajo/fin-$idioma.png" "$suyas/fin.bmp" 640x480+0+0)
+      [ "${d%.*}" -le 400 ] 2>/dev/null && break
+      sleep 0.1
+    done
+    [ "${d%.*}" -le 400 ] 2>/dev/null || falla "$idioma: the end picture is not its language's ($d pixels differ)"
+    esperar_fin 15
+    [ "$estado" -eq 0 ] || falla "$idioma: exit status $estado, expected 0"
+  }
+  recorrer_titulo en "$suyas" "$ruta_suya"
+  # Spanish: the pictures of ima/ itself.
+  salida="$trabajo/salida-es.txt"
+  idioma_juego=(LANGUAGE= LC_MESSAGES= LC_ALL=es_ES.UTF-8)
+  (cd "$trabajo/juego" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+    exec env "${idioma_juego[@]}" "${emulador[@]}" "$orden" >"$salida" 2>"$trabajo/errores.txt") &
+  juego_pid=$!
+  recorrer_titulo es "$ima" ima/
+  # The same screens in the two languages: the words differ.
+  for pantalla in menu teclas; do
+    d=$(compare -metric AE -fuzz 4% "$trabajo/$pantalla-en.png" "$trabajo/$pantalla-es.png" null: 2>&1 | cut -d' ' -f1)
+    [ "${d%.*}" -ge 1000 ] 2>/dev/null || falla "the $pantalla screens in English and Spanish differ by $d pixels only"
   done
-  sleep 0.5
-  xdotool key --window "$id" space
-  for ((i = 0; i < 50; i++)); do
-    grep -qF "+ cargando: ima/letras.bmp" "$salida" && break
-    sleep 0.2
+  for idioma in en es; do
+    destino=CAPTURA_IDIOMA_${idioma^^}
+    [ -n "${!destino:-}" ] && convert "$trabajo/menu-$idioma.png" "$trabajo/teclas-$idioma.png" +append "${!destino}"
   done
-  sleep 0.5
-  captura "$trabajo/titulo.png"
-  d=$(diferencia "$trabajo/titulo.png" "$ima/fondo.bmp" 300x300+170+100)
-  [ "${d%.*}" -ge 60000 ] || falla "no menu after a key during the title"
-  grep -qF "Frames per segon" "$salida" && falla "play began under the menu"
-  # Escape (Resume, here Play): today's match begins.
-  xdotool windowfocus --sync "$id" 2>/dev/null
-  xdotool key Escape
-  esperar_linea "Frames per segon" 20 || falla "no play after the menu"
-  salir
-  esperar_fin 15
-  [ "$estado" -eq 0 ] || falla "exit status $estado, expected 0"
   ;;
 *)
   echo "unknown mode $modo"; exit 2 ;;

@@ -19,8 +19,18 @@ export const ANCHO = 640, ALTO = 480;
 // A picture of the game's folder as RGB bytes (ImageMagick reads the BMP).
 export const imagen = (nombre) => execFileSync('convert', [join(fuentes, 'ima', nombre), '-depth', '8', 'rgb:-'],
   { maxBuffer: 4 << 20 });
-export const INICIO = imagen('inicio.bmp'), FONDO = imagen('fondo.bmp'), FIN = imagen('fin.bmp');
-export const PAUSA = imagen('pausa.bmp');
+// The pictures with words as an English page shows them (ima/en/; the
+// Spanish ones are those of ima/): the title and end as the game makes
+// them, their band of words (BANDAS_DE_PALABRAS, src/juego/idioma.h) over
+// ima/'s.
+const bandas = Object.fromEntries([...readFileSync(join(fuentes, 'src', 'juego', 'idioma.h'), 'utf8')
+  .matchAll(/^ *\{"([a-z]+\.bmp)", (\d+), (\d+), \d+, \d+\},$/gm)].map((m) => [m[1], [m[2], m[3]]]));
+const enIngles = (nombre) => bandas[nombre]
+  ? execFileSync('convert', [join(fuentes, 'ima', nombre), join(fuentes, 'ima', 'en', nombre), '-geometry',
+    `+${bandas[nombre][0]}+${bandas[nombre][1]}`, '-composite', '-depth', '8', 'rgb:-'], { maxBuffer: 4 << 20 })
+  : imagen('en/' + nombre);
+export const INICIO = enIngles('inicio.bmp'), FONDO = imagen('fondo.bmp'), FIN = enIngles('fin.bmp');
+export const PAUSA = enIngles('pausa.bmp');
 
 // Pixels of a region (w, h, x, y) that differ between two RGB pictures by
 // more than 4 % (ImageMagick's -fuzz measure), as the X window test counts.
@@ -60,7 +70,7 @@ export function personaje(rgb, cuerpo) {
 export const personaje1 = (rgb) => personaje(rgb, (r, g, b) => r >= 235 && g >= 150 && g <= 195 && b <= 110);  // orange
 export const personaje2 = (rgb) => personaje(rgb, (r, g, b) => r >= 70 && r <= 150 && g >= 170 && b <= 110);   // green
 
-// Pixels of the pause mark (ima/pausa.bmp, centred, its magenta keyed out)
+// Pixels of the pause mark (ima/en/pausa.bmp, centred, its magenta keyed out)
 // that the canvas does not show.
 export const PAUSA_ANCHO = 260, PAUSA_ALTO = 100;
 export function faltaMarca(rgb) {

@@ -8,7 +8,7 @@
 // share while playing (as JSON on one line).
 import { join } from 'node:path';
 import {
-  capturas, comprobar, cpuNavegador, diferencia, esCancha, esTitulo, esperarLienzo, faltaMarca, FIN, INICIO,
+  capturas, comprobar, cpuNavegador, diferencia, esCancha, esTitulo, esperarLienzo, faltaMarca, FIN, imagen, INICIO,
   lanzarNavegador, lienzo, medir, PAUSA, personaje1, personaje2, SOBRE_EL_SUELO, SUELO, terminar, TITULO, TODO,
   url, vigilar, FONDO
 } from './comun.mjs';
@@ -355,6 +355,46 @@ try {
     'with two players a touch screen shows whose the on-screen buttons are, and the second player\'s keys');
   await telefono.screenshot({ path: join(capturas, 'movil-dos-pagina.png') });
   await movil.close();
+
+  // --- The browser's languages: the first the game knows chooses the
+  // page's words and the game's (its title picture); English otherwise.
+  const LEMA = [640, 60, 0, 172];  // the title's motto, in its language
+  const INICIO_ES = imagen('inicio.bmp');
+  for (const [idiomas, codigo] of [[['fr-FR', 'es-MX', 'en'], 'es'], [['de-DE', 'pt-BR'], 'en']]) {
+    const contexto = await navegador.newContext({ viewport: { width: 1024, height: 800 } });
+    await contexto.addInitScript((l) => Object.defineProperty(navigator, 'languages', { get: () => l }), idiomas);
+    const p = await contexto.newPage();
+    vigilar(p, `languages ${idiomas}`);
+    await p.goto(url);
+    await p.waitForSelector('body[data-listo="1"]', { timeout: 60000 });
+    const vista = await p.evaluate(() => ({
+      lang: document.documentElement.lang,
+      aviso: document.querySelector('#aviso span').textContent,
+      barra: [...document.querySelectorAll('#barra button')].map((b) => b.textContent).join('|'),
+      andar: document.querySelector('#leyenda td[data-texto]').textContent,
+      salto: document.querySelector('#leyenda td[data-teclas="0 salto"]').textContent,
+      aria: document.querySelector('#tactil').getAttribute('aria-label'),
+      vacios: [...document.querySelectorAll('[data-texto]')].filter((e) => !e.textContent).length
+    }));
+    const esperado = codigo === 'es'
+      ? { lang: 'es', aviso: 'Pulsa una tecla o toca para empezar',
+          barra: 'Pantalla completa|Silenciar|2 jugadores|Abrir repetición|Descargar repetición|Ajustes',
+          andar: 'Andar', salto: '\u2191 o Espacio', aria: 'Botones en pantalla' }
+      : { lang: 'en', aviso: 'Press a key or tap to start',
+          barra: 'Fullscreen|Mute|2 players|Open replay|Download replay|Settings',
+          andar: 'Walk', salto: '\u2191 or Space', aria: 'On-screen buttons' };
+    const { vacios, ...palabras } = vista;
+    comprobar(JSON.stringify(palabras) === JSON.stringify(esperado) && vacios === 0,
+      `navigator.languages ${idiomas}: the page speaks ${codigo} (${JSON.stringify(vista)})`);
+    if (codigo === 'es') {
+      await p.screenshot({ path: join(capturas, 'pagina-es.png') });
+      await p.keyboard.press('Enter');
+      const titulo = await esperarLienzo(p, (rgb) => diferencia(rgb, INICIO_ES, LEMA) <= 200, 5000);
+      comprobar(titulo.bien && diferencia(titulo.rgb, INICIO, LEMA) > 2000,
+        `the game speaks Spanish too: its title picture (${diferencia(titulo.rgb, INICIO_ES, LEMA)} pixels differ)`);
+    }
+    await contexto.close();
+  }
 } finally {
   await navegador.close();
 }

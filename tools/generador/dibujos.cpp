@@ -1,5 +1,7 @@
 // Todos los dibujos del juego, hechos con formas.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "generador.h"
 
@@ -409,7 +411,7 @@ Imagen fondo() {
     return cuantizar(l, false);
 }
 
-Imagen inicio() {
+Imagen inicio(int idioma) {
     Lienzo l(640, 480, rgb(0, 0, 0));
     playa(l, DIA, 330, 392, true, 21);
     // Rayos de sol detrás del título.
@@ -426,14 +428,14 @@ Imagen inicio() {
     dibujarPersonaje(l, LIMA, postura(9), Trazo{{490, 456}, 1.75f, -1});
     dibujarPelota(l, {320, 280}, 34, 0.6f, false);
     conchas(l, {{60, 465}, {590, 470}, {330, 462}});
-    escribir(l, "Tumbleon", 320, 150,
+    escribir(l, textoEnIdioma(TEXTO_IMAGEN_TITULO, idioma), 320, 150,
              estiloTitulo(104, 75, 150, rgb(255, 245, 120), rgb(255, 140, 30), rgb(110, 35, 20), 7));
-    escribir(l, "¡Vóley playa!", 320, 202,
+    escribir(l, textoEnIdioma(TEXTO_IMAGEN_LEMA, idioma), 320, 202,
              estiloTitulo(34, 175, 202, rgb(255, 255, 255), rgb(200, 240, 255), rgb(25, 60, 130), 4));
     return cuantizar(l, false);
 }
 
-Imagen fin() {
+Imagen fin(int idioma) {
     Lienzo l(640, 480, rgb(0, 0, 0));
     playa(l, OCASO, 330, 392, false, 31);
     for (int i = 0; i < 40; i++) {
@@ -443,14 +445,14 @@ Imagen fin() {
     }
     dibujarPersonaje(l, NARANJA, saludo(), Trazo{{200, 456}, 1.75f, 1});
     dibujarPersonaje(l, LIMA, saludo(), Trazo{{440, 456}, 1.75f, -1});
-    escribir(l, "¡Hasta pronto!", 320, 120,
+    escribir(l, textoEnIdioma(TEXTO_IMAGEN_HASTA_PRONTO, idioma), 320, 120,
              estiloTitulo(70, 68, 120, rgb(255, 255, 240), rgb(255, 200, 90), rgb(70, 30, 90), 6));
-    escribir(l, "Gracias por jugar", 320, 175,
+    escribir(l, textoEnIdioma(TEXTO_IMAGEN_GRACIAS, idioma), 320, 175,
              estiloTitulo(32, 150, 175, rgb(255, 255, 255), rgb(255, 225, 200), rgb(70, 30, 90), 4));
     return cuantizar(l, false);
 }
 
-Imagen cartel(bool ganado) {
+Imagen cartel(bool ganado, int idioma) {
     Lienzo l(400, 160);
     Forma panel = rectRedondeado({200, 84}, {178, 52}, 28);
     if (ganado) {
@@ -466,7 +468,7 @@ Imagen cartel(bool ganado) {
         for (auto [p, r] : {std::pair{V2{34, 34}, 26.0f}, {V2{366, 34}, 26.0f}, {V2{58, 136}, 15.0f}, {V2{342, 136}, 15.0f}})
             l.conBorde(estrella(p, 5, r, r * 0.45f, 0), degradadoY(rgb(255, 252, 190), rgb(255, 210, 40), p.y - r, p.y + r),
                        rgb(170, 85, 10), 3);
-        escribir(l, "¡Set ganado!", 200, 101,
+        escribir(l, textoEnIdioma(TEXTO_IMAGEN_SET_GANADO, idioma), 200, 101,
                  estiloTitulo(46, 62, 102, rgb(255, 255, 255), rgb(255, 245, 200), rgb(170, 60, 10), 5));
     } else {
         l.conBorde(panel, degradadoY(rgb(160, 185, 225), rgb(95, 120, 180), 32, 136), rgb(35, 45, 95), 4);
@@ -477,7 +479,7 @@ Imagen cartel(bool ganado) {
             Forma gota = unir(circulo(g, 4), poligono({g + V2{-3.5f, -2}, g + V2{0, -10}, g + V2{3.5f, -2}}));
             l.conBorde(gota, rgb(120, 190, 255), rgb(35, 60, 120), 1.5f);
         }
-        escribir(l, "Set perdido", 212, 101,
+        escribir(l, textoEnIdioma(TEXTO_IMAGEN_SET_PERDIDO, idioma), 212, 101,
                  estiloTitulo(46, 62, 102, rgb(245, 248, 255), rgb(205, 220, 250), rgb(35, 45, 95), 5));
     }
     return cuantizar(l, true);
@@ -509,25 +511,28 @@ Lienzo icono(int lado, bool mascara = false) {
 }
 
 // Marca de pausa: se pone sobre el último cuadro mientras el juego está parado.
-Imagen marcaPausa() {
+Imagen marcaPausa(int idioma) {
     Lienzo l(260, 100);
     Forma panel = rectRedondeado({130, 50}, {122, 42}, 22);
     l.conBorde(panel, degradadoY(rgb(55, 75, 140), rgb(25, 35, 80), 8, 92), rgb(245, 248, 255), 3.5f);
     l.pintar(intersecar(engordar(panel, -6), semiplano({0, 34}, {0, 1})), rgb(255, 255, 255, 0.15f));
     for (float x : {36.0f, 56.0f})  // el símbolo de pausa: dos barras
         l.conBorde(rectRedondeado({x, 45}, {6, 19}, 3), rgb(255, 255, 255), rgb(20, 25, 60), 2);
-    escribir(l, "Pausa", 150, 60, estiloTitulo(42, 28, 60, rgb(255, 255, 255), rgb(200, 225, 255), rgb(20, 25, 60), 4));
+    escribir(l, textoEnIdioma(TEXTO_IMAGEN_PAUSA, idioma), 150, 60, estiloTitulo(42, 28, 60, rgb(255, 255, 255), rgb(200, 225, 255), rgb(20, 25, 60), 4));
     EstiloTexto pie = estiloTitulo(15, 70, 84, rgb(230, 238, 255), rgb(200, 215, 245), rgb(20, 25, 60), 0);
-    escribir(l, "P para seguir", 150, 83, pie);
+    escribir(l, textoEnIdioma(TEXTO_IMAGEN_P_SEGUIR, idioma), 150, 83, pie);
     return cuantizar(l, true);
 }
 
 
 // La preparación de teclas (--teclas): rótulos de 240x30, uno por cuadro, en
 // el orden que el juego da por supuesto (TECLAS_CUADRO_* en generador.h).
-Imagen tiraTeclas() {
-    const char* textos[TECLAS_CUADROS] = {"Jugador 1",         "Jugador 2", "Izquierda", "Derecha", "Saltar", "Golpear",
-                                          "Tecla o botón · Escape: igual", "¡Ya está ocupada!", "¡Esa tecla no vale!"};
+Imagen tiraTeclas(int idioma) {
+    const int numeros[TECLAS_CUADROS] = {TEXTO_IMAGEN_JUGADOR_1, TEXTO_IMAGEN_JUGADOR_2, TEXTO_IMAGEN_IZQUIERDA,
+                                         TEXTO_IMAGEN_DERECHA,   TEXTO_IMAGEN_SALTAR,    TEXTO_IMAGEN_GOLPEAR,
+                                         TEXTO_IMAGEN_PULSA,     TEXTO_IMAGEN_OCUPADA,   TEXTO_IMAGEN_NO_VALE};
+    const char* textos[TECLAS_CUADROS];
+    for (int k = 0; k < TECLAS_CUADROS; k++) textos[k] = textoEnIdioma(numeros[k], idioma);
     Lienzo l(TECLAS_ANCHO * TECLAS_CUADROS, TECLAS_ALTO);
     const float medio = TECLAS_ALTO / 2.0f;
     for (int k = 0; k < TECLAS_CUADROS; k++) {
@@ -548,15 +553,26 @@ Imagen tiraTeclas() {
     return cuantizar(l, true);
 }
 
-// Las letras de LETRAS_TECLAS (un cuadro cada una), para escribir los
+// Las letras de LETRAS_DIBUJADAS (textos.h, un cuadro cada una), para escribir los
 // nombres de las teclas y controles elegidos y el aviso de que no se
 // guardarán. Cada letra queda entera dentro de su cuadro, con una columna
 // libre a cada lado: la que no cabe a lo ancho (la m, la w) se estrecha,
 // nunca pisa a la vecina.
+// Cada carácter de un texto UTF-8, con sus bytes.
+std::vector<std::string> letrasUtf8(const std::string& texto) {
+    std::vector<std::string> r;
+    for (unsigned char c : texto) {
+        if ((c & 0xC0) == 0x80 && !r.empty()) r.back() += char(c);
+        else r.push_back(std::string(1, char(c)));
+    }
+    return r;
+}
+
 Imagen tiraLetras() {
     constexpr float TAM = 14, BASE = 13;
-    Lienzo l(LETRA_ANCHO * LETRAS, LETRA_ALTO);
-    for (int k = 0; k < LETRAS; k++) {
+    const std::vector<std::string> letras = letrasUtf8(LETRAS_DIBUJADAS);
+    Lienzo l(LETRA_ANCHO * NUM_LETRAS, LETRA_ALTO);
+    for (int k = 0; k < NUM_LETRAS; k++) {
         // Cada letra en un lienzo con un cuadro de margen alrededor, para ver
         // lo que ocupa de verdad; su cuadro es el del centro.
         Lienzo suelta;
@@ -566,7 +582,7 @@ Imagen tiraLetras() {
                                          rgb(20, 25, 60), 1.5f);
             e.sombra = {0, 0};
             suelta = Lienzo(LETRA_ANCHO * 3, LETRA_ALTO * 3);
-            escribir(suelta, std::string(1, LETRAS_TECLAS[k]), LETRA_ANCHO * 1.5f, LETRA_ALTO + BASE, e);
+            escribir(suelta, letras[k], LETRA_ANCHO * 1.5f, LETRA_ALTO + BASE, e);
             int y0 = suelta.h, y1 = -1;
             x0 = suelta.w, x1 = -1;
             for (int y = 0; y < suelta.h; y++)
@@ -599,8 +615,28 @@ Imagen tiraLetras() {
 
 }  // namespace
 
+// La banda de palabras de `im` (BANDAS_DE_PALABRAS, idioma.h); fuera de
+// ella, `im` ha de ser igual que `comun`, la de ima/ sobre la que el juego
+// la pone: si no, lo dice y se para (hay que ensanchar la banda).
+Imagen recortarBanda(const char* nombre, const Imagen& im, const Imagen& comun) {
+    const BandaDePalabras* b = bandaDePalabras(nombre);
+    for (int y = 0; b && y < im.h; y++)
+        for (int x = 0; x < im.w; x++) {
+            const bool dentro = x >= b->x && x < b->x + b->w && y >= b->y && y < b->y + b->h;
+            const size_t k = (size_t(y) * im.w + x) * 3;
+            if (!dentro && !std::equal(&im.rgb[k], &im.rgb[k] + 3, &comun.rgb[k])) {
+                std::fprintf(stderr, "las palabras de %s salen de su banda en (%d, %d): ensánchala en idioma.h\n", nombre, x, y);
+                std::exit(1);
+            }
+        }
+    Imagen r{b->w, b->h, im.clave, std::vector<uint8_t>(size_t(b->w) * b->h * 3), {}, {}};
+    for (int y = 0; y < b->h; y++)
+        std::copy_n(&im.rgb[(size_t(y + b->y) * im.w + b->x) * 3], size_t(b->w) * 3, &r.rgb[size_t(y) * b->w * 3]);
+    return r;
+}
+
 std::vector<Recurso> generarImagenes() {
-    return {
+    std::vector<Recurso> r = {
         {"fondo.bmp", fondo(), 1},
         {"personaje_1.bmp", tiraPersonaje(NARANJA, 1), 10},
         {"personaje_2.bmp", tiraPersonaje(LIMA, -1), 10},
@@ -609,14 +645,29 @@ std::vector<Recurso> generarImagenes() {
         {"nube.bmp", tiraNubes(), 10},
         {"fuente.bmp", tiraCifras(), 10},
         {"bang.bmp", golpe(), 1},
-        {"inicio.bmp", inicio(), 1},
-        {"fin.bmp", fin(), 1},
-        {"win.bmp", cartel(true), 1},
-        {"lose.bmp", cartel(false), 1},
-        {"pausa.bmp", marcaPausa(), 1},
-        {"teclas.bmp", tiraTeclas(), TECLAS_CUADROS},
-        {"letras.bmp", tiraLetras(), LETRAS},
+        {"letras.bmp", tiraLetras(), NUM_LETRAS},
     };
+    // Las que llevan palabras, en cada idioma: en ima/ las de español (las
+    // de la consola, tal cual), en ima/<carpeta> las de los demás
+    // (carpetaDeIdioma) con paleta de 8 bits, como los rótulos de la
+    // preparación (solo del escritorio): la página web se baja todas juntas
+    // en un archivo que el navegador guarda si no pasa de unos 6 MB.
+    for (int idioma : {IDIOMA_ES, IDIOMA_EN}) {
+        const std::string c = carpetaDeIdioma(idioma);
+        auto suya = [&](Imagen im) { return c.empty() ? im : aPaleta(im); };
+        // Las de toda la pantalla, solo la banda de sus palabras (BANDAS_DE_PALABRAS).
+        auto banda = [&](const char* nombre, Imagen im, const Imagen& comun) {
+            return c.empty() ? im : aPaleta(recortarBanda(nombre, im, comun));
+        };
+        const Imagen inicioComun = inicio(IDIOMA_ES), finComun = fin(IDIOMA_ES);
+        r.push_back({c + "inicio.bmp", banda("inicio.bmp", inicio(idioma), inicioComun), 1});
+        r.push_back({c + "fin.bmp", banda("fin.bmp", fin(idioma), finComun), 1});
+        r.push_back({c + "win.bmp", suya(cartel(true, idioma)), 1});
+        r.push_back({c + "lose.bmp", suya(cartel(false, idioma)), 1});
+        r.push_back({c + "pausa.bmp", suya(marcaPausa(idioma)), 1});
+        r.push_back({c + "teclas.bmp", aPaleta(tiraTeclas(idioma)), TECLAS_CUADROS});
+    }
+    return r;
 }
 
 std::vector<Icono> generarIconos() {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "juego/idioma.h"
+#include "juego/textos.h"
 #include "lienzo.h"
 
 // Medidas que el juego da por supuestas.
@@ -14,13 +16,12 @@ constexpr int PELOTA_LADO = 50, PELOTA_CUADROS = 24;
 constexpr int NUBE_ANCHO = 140, NUBE_ALTO = 80;
 constexpr int CIFRA_ANCHO = 34, CIFRA_ALTO = 44;
 // Preparación de teclas: rótulos (jugador 1 y 2, las cuatro acciones, qué
-// pulsar, las marcas de ocupada y de tecla que no vale) y las letras de los
-// nombres de teclas y del aviso de que no se guardará, en el orden de
-// LETRAS_TECLAS.
+// pulsar, las marcas de ocupada y de tecla que no vale) y las letras del
+// menú, de los nombres de teclas y del aviso de que no se guardará, en el
+// orden de LETRAS_DIBUJADAS (textos.h).
 constexpr int TECLAS_ANCHO = 240, TECLAS_ALTO = 30, TECLAS_CUADROS = 9, TECLAS_CUADRO_OCUPADA = 7,
               TECLAS_CUADRO_NO_VALE = 8;
-constexpr const char* LETRAS_TECLAS = "abcdefghijklmnopqrstuvwxyz0123456789_-+:./'()=,?";
-constexpr int LETRA_ANCHO = 12, LETRA_ALTO = 18, LETRAS = 48;
+constexpr int LETRA_ANCHO = 12, LETRA_ALTO = 18;
 
 struct Recurso {
     std::string nombre;  // nombre de archivo

@@ -1,5 +1,8 @@
 #include "lienzo.h"
 
+#include <array>
+#include <map>
+
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -310,7 +313,7 @@ bool Imagen::esClave(int x, int y) const {
 }
 
 Imagen cuantizar(const Lienzo& l, bool clave) {
-    Imagen im{l.w, l.h, clave, std::vector<uint8_t>(size_t(l.w) * l.h * 3)};
+    Imagen im{l.w, l.h, clave, std::vector<uint8_t>(size_t(l.w) * l.h * 3), {}, {}};
     for (size_t k = 0; k < l.px.size(); k++) {
         const Color& c = l.px[k];
         uint8_t* o = &im.rgb[k * 3];
@@ -328,6 +331,114 @@ Imagen cuantizar(const Lienzo& l, bool clave) {
     return im;
 }
 
+Imagen aPaleta(const Imagen& im) {
+    using Rgb = std::array<int, 3>;
+    auto esMagenta = [](const uint8_t* p) { return p[0] == 255 && p[1] == 0 && p[2] == 255; };
+    // Los colores distintos y cuántas veces salen (la clave aparte).
+    std::map<Rgb, int> cuenta;
+    const size_t n = size_t(im.w) * im.h;
+    for (size_t k = 0; k < n; k++) {
+        const uint8_t* p = &im.rgb[k * 3];
+        if (!(im.clave && esMagenta(p))) cuenta[{p[0], p[1], p[2]}]++;
+    }
+    struct Caja {
+        std::vector<std::pair<Rgb, int>> colores;
+        int eje = 0, rango = 0;
+    };
+    auto medir = [](Caja& c) {
+        c.rango = -1;
+        for (int e = 0; e < 3; e++) {
+            int lo = 255, hi = 0;
+            for (auto& [col, veces] : c.colores) lo = std::min(lo, col[e]), hi = std::max(hi, col[e]);
+            if (hi - lo > c.rango) c.rango = hi - lo, c.eje = e;
+        }
+    };
+    std::vector<Caja> cajas(1);
+    cajas[0].colores.assign(cuenta.begin(), cuenta.end());
+    medir(cajas[0]);
+    const size_t maximo = im.clave ? 255 : 256;
+    while (cajas.size() < maximo) {
+        // Se parte la caja de más rango (la primera, si empatan) por la mediana de su eje.
+        size_t mejor = 0;
+        for (size_t i = 1; i < cajas.size(); i++)
+            if (cajas[i].rango > cajas[mejor].rango) mejor = i;
+        Caja& c = cajas[mejor];
+        if (c.rango <= 0 || c.colores.size() < 2) break;
+        const int e = c.eje;
+        std::sort(c.colores.begin(), c.colores.end(),
+                  [e](const auto& a, const auto& b) { return a.first[e] != b.first[e] ? a.first[e] < b.first[e] : a.first < b.first; });
+        long total = 0;
+        for (auto& cv : c.colores) total += cv.second;
+        long suma = 0;
+        size_t corte = 1;
+        for (size_t i = 0; i + 1 < c.colores.size(); i++) {
+            suma += c.colores[i].second;
+            corte = i + 1;
+            if (2 * suma >= total) break;
+        }
+        Caja otra;
+        otra.colores.assign(c.colores.begin() + long(corte), c.colores.end());
+        c.colores.resize(corte);
+        medir(c);
+        medir(otra);
+        cajas.push_back(std::move(otra));
+    }
+    Imagen r = im;
+    std::vector<Rgb> paleta;
+    for (auto& c : cajas) {
+        double acc[3] = {0, 0, 0};
+        long veces = 0;
+        for (auto& [col, v] : c.colores)
+            for (int e = 0; e < 3; e++) acc[e] += double(col[e]) * v;
+        for (auto& cv : c.colores) veces += cv.second;
+        if (veces == 0) continue;
+        Rgb m{int(std::lround(acc[0] / veces)), int(std::lround(acc[1] / veces)), int(std::lround(acc[2] / veces))};
+        if (m[0] > 191 && m[1] < 64 && m[2] > 191) m[1] = 64;  // lejos de la clave, como en cuantizar
+        paleta.push_back(m);
+    }
+    const int indiceClave = int(paleta.size());
+    if (im.clave) paleta.push_back({255, 0, 255});
+    r.paleta.clear();
+    for (auto& c : paleta)
+        for (int e = 0; e < 3; e++) r.paleta.push_back(uint8_t(c[e]));
+    r.indices.assign(n, 0);
+    // Floyd-Steinberg: el error de cada píxel pasa a sus vecinos por pintar (no a la clave).
+    std::vector<float> error(size_t(im.w + 2) * 2 * 3, 0.0f);
+    auto fila = [&](int y, int x) { return &error[(size_t(y & 1) * (im.w + 2) + size_t(x + 1)) * 3]; };
+    for (int y = 0; y < im.h; y++) {
+        for (int x = -1; x <= im.w; x++)
+            for (int e = 0; e < 3; e++) fila(y + 1, x)[e] = 0;
+        for (int x = 0; x < im.w; x++) {
+            const size_t k = size_t(y) * im.w + x;
+            const uint8_t* p = &im.rgb[k * 3];
+            uint8_t* o = &r.rgb[k * 3];
+            if (im.clave && esMagenta(p)) {
+                r.indices[k] = uint8_t(indiceClave);
+                continue;
+            }
+            float quiere[3];
+            for (int e = 0; e < 3; e++) quiere[e] = std::clamp(p[e] + fila(y, x)[e], 0.0f, 255.0f);
+            int mejor = 0;
+            float dMejor = 1e30f;
+            for (int i = 0; i < indiceClave; i++) {
+                float d = 0;
+                for (int e = 0; e < 3; e++) d += (quiere[e] - paleta[i][e]) * (quiere[e] - paleta[i][e]);
+                if (d < dMejor) dMejor = d, mejor = i;
+            }
+            r.indices[k] = uint8_t(mejor);
+            for (int e = 0; e < 3; e++) {
+                o[e] = uint8_t(paleta[mejor][e]);
+                const float err = quiere[e] - paleta[mejor][e];
+                fila(y, x + 1)[e] += err * 7 / 16;
+                fila(y + 1, x - 1)[e] += err * 3 / 16;
+                fila(y + 1, x)[e] += err * 5 / 16;
+                fila(y + 1, x + 1)[e] += err * 1 / 16;
+            }
+        }
+    }
+    return r;
+}
+
 Lienzo aLienzo(const Imagen& im) {
     Lienzo l(im.w, im.h);
     for (int y = 0; y < im.h; y++)
@@ -339,7 +450,29 @@ Lienzo aLienzo(const Imagen& im) {
     return l;
 }
 
+// En 8 bits con su paleta (BITMAPINFOHEADER, 256 entradas BGR0).
+bool guardarBmp8(const std::string& ruta, const Imagen& im) {
+    const int fila = (im.w + 3) & ~3;
+    const uint32_t colores = 256, inicio = 54 + colores * 4;
+    const uint32_t datos = uint32_t(fila) * im.h, total = inicio + datos;
+    std::vector<uint8_t> b(total, 0);
+    auto p16 = [&](size_t o, uint32_t v) { b[o] = v & 255, b[o + 1] = (v >> 8) & 255; };
+    auto p32 = [&](size_t o, uint32_t v) { p16(o, v & 0xFFFF), p16(o + 2, v >> 16); };
+    b[0] = 'B', b[1] = 'M';
+    p32(2, total), p32(10, inicio), p32(14, 40), p32(18, im.w), p32(22, im.h);
+    p16(26, 1), p16(28, 8), p32(30, 0), p32(34, datos), p32(38, 2835), p32(42, 2835), p32(46, colores);
+    for (size_t i = 0; i * 3 < im.paleta.size(); i++)
+        b[54 + i * 4] = im.paleta[i * 3 + 2], b[55 + i * 4] = im.paleta[i * 3 + 1], b[56 + i * 4] = im.paleta[i * 3];
+    for (int y = 0; y < im.h; y++)
+        for (int x = 0; x < im.w; x++) b[inicio + size_t(im.h - 1 - y) * fila + x] = im.indices[size_t(y) * im.w + x];
+    FILE* f = std::fopen(ruta.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(b.data(), 1, b.size(), f) == b.size();
+    return std::fclose(f) == 0 && ok;
+}
+
 bool guardarBmp(const std::string& ruta, const Imagen& im) {
+    if (!im.indices.empty()) return guardarBmp8(ruta, im);
     int fila = (im.w * 3 + 3) & ~3;
     uint32_t datos = uint32_t(fila) * im.h, total = 54 + datos;
     std::vector<uint8_t> b(total, 0);

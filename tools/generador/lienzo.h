@@ -106,8 +106,16 @@ struct Imagen {
     bool clave = false;
     std::vector<uint8_t> rgb;
     bool esClave(int x, int y) const;
+    // Con paleta se guarda en 8 bits: rgb ya tiene los colores de la paleta
+    // y indices dice cuál de ella lleva cada píxel.
+    std::vector<uint8_t> paleta;  // 3 bytes por color
+    std::vector<uint8_t> indices;
 };
 Imagen cuantizar(const Lienzo& l, bool clave);
+// La misma imagen con 256 colores como mucho (corte por la mediana, con
+// difusión del error de Floyd-Steinberg), un tercio de bytes en el archivo;
+// la clave sigue siendo magenta exacto y ningún otro color queda cerca de él.
+Imagen aPaleta(const Imagen& im);
 Lienzo aLienzo(const Imagen& im);  // magenta -> transparente
 bool guardarBmp(const std::string& ruta, const Imagen& im);
 // PNG de 8 bits RGBA (alfa sin premultiplicar), sin fecha: mismos bytes en cada pasada.

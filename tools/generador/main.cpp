@@ -114,11 +114,13 @@ int main(int argc, char** argv) {
     }
     std::string dir = argv[1];
     int fallos = 0;
+    std::error_code ec;
+    for (int idioma = 0; idioma < NUM_IDIOMAS; idioma++)
+        if (*carpetaDeIdioma(idioma)) std::filesystem::create_directories(dir + "/" + carpetaDeIdioma(idioma), ec);
     for (auto& r : generarImagenes())
         if (!guardarBmp(dir + "/" + r.nombre, r.imagen)) std::fprintf(stderr, "no se pudo escribir %s\n", r.nombre.c_str()), fallos++;
     for (auto& s : generarSonidos())
         if (!guardarWav(dir + "/" + s.nombre, s.muestras)) std::fprintf(stderr, "no se pudo escribir %s\n", s.nombre.c_str()), fallos++;
-    std::error_code ec;
     std::filesystem::create_directories(dir + "/icono", ec);
     for (auto& i : generarIconos())
         if (!guardarPng(dir + "/" + i.nombre, i.lienzo)) std::fprintf(stderr, "no se pudo escribir %s\n", i.nombre.c_str()), fallos++;

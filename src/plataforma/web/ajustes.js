@@ -16,8 +16,10 @@ window.ajustesTumbleon = (function () {
   var ARCHIVO_DIR = '/home/web_user/.config/tumbleon';
   // Where the stored settings are written for the game's reader to judge.
   var ARCHIVO_PRUEBA = '/tmp/ajustes-guardados.conf';
-  var ACCIONES = [['izquierda', 'Left'], ['derecha', 'Right'], ['salto', 'Jump'], ['golpe', 'Strike']];
-  var NIVELES = [['facil', 'Easy'], ['normal', 'Normal'], ['dificil', 'Hard']];
+  var texto = idiomaTumbleon.texto;  // the page's words (idioma.js)
+  var ACCIONES = [['izquierda', texto('WEB_IZQUIERDA')], ['derecha', texto('WEB_DERECHA')], ['salto', texto('WEB_SALTO')],
+                  ['golpe', texto('WEB_GOLPE')]];
+  var NIVELES = [['facil', texto('WEB_FACIL')], ['normal', texto('WEB_NORMAL')], ['dificil', texto('WEB_DIFICIL')]];
   var VOLUMEN_MAXIMO = 128;
   // Today's keys, as the game's settings file names them; on the page player
   // 1 strikes with X alone (Ctrl belongs to the browser and never reaches
@@ -55,9 +57,8 @@ window.ajustesTumbleon = (function () {
   // Keys the browser keeps for itself: pressed for the game, they would do
   // this instead (F11 is also the game's own, its full screen).
   var DEL_NAVEGADOR = {
-    f1: 'opens the browser\'s help', f3: 'opens the browser\'s search', f5: 'reloads the page',
-    f6: 'goes to the address bar', f7: 'turns on caret browsing', f10: 'opens the browser\'s menu',
-    f12: 'opens the developer tools'
+    f1: texto('WEB_F1'), f3: texto('WEB_F3'), f5: texto('WEB_F5'), f6: texto('WEB_F6'), f7: texto('WEB_F7'),
+    f10: texto('WEB_F10'), f12: texto('WEB_F12')
   };
 
   var aviso = '';
@@ -67,7 +68,7 @@ window.ajustesTumbleon = (function () {
     almacen.getItem(CLAVE);
   } catch (e) {
     almacen = null;
-    aviso = 'Settings cannot be kept in this browser (its storage is blocked); the defaults are used.';
+    aviso = texto('WEB_SIN_ALMACEN');
   }
 
   function copia(x) { return JSON.parse(JSON.stringify(x)); }
@@ -99,13 +100,13 @@ window.ajustesTumbleon = (function () {
       var leido = null;
       try { leido = validar(JSON.parse(guardado)); } catch (e) { leido = null; }
       if (leido) ajustes = leido;
-      else aviso = 'The saved settings were damaged; the defaults are used.';
+      else aviso = texto('WEB_AJUSTES_DANADOS');
     }
   }
   function guardar() {
     if (!almacen) return;
     try { almacen.setItem(CLAVE, JSON.stringify(ajustes)); } catch (e) {
-      aviso = 'Settings cannot be kept in this browser (its storage is full or blocked).';
+      aviso = texto('WEB_ALMACEN_LLENO');
     }
   }
   // The settings the game now running was given (null before the first).
@@ -143,8 +144,7 @@ window.ajustesTumbleon = (function () {
     document.removeEventListener('tumbleon-mensaje', oir);
     if (problemas > 0) {
       ajustes = copia(DEFECTO);
-      aviso = 'The game refuses the saved settings; the defaults are used. (' +
-              dichas.join(' ').split(ARCHIVO_PRUEBA).join('saved settings') + ')';
+      aviso = texto('WEB_AJUSTES_RECHAZADOS', dichas.join(' ').split(ARCHIVO_PRUEBA).join(texto('WEB_AJUSTES_GUARDADOS')));
       pintarLeyenda();
       if (!panel.classList.contains('oculto')) pintar();
     }
@@ -164,29 +164,29 @@ window.ajustesTumbleon = (function () {
   function rechazo(evento, j, a) {
     var nombre = TECLADO[evento.code] && TECLADO[evento.code][0];
     if (evento.ctrlKey || evento.altKey || evento.metaKey || /^(Control|Alt|Meta|OS)/.test(evento.code)) {
-      return 'Ctrl, Alt and Meta keys belong to the browser; choose another key.';
+      return texto('WEB_TECLA_NAVEGADOR');
     }
     if (nombre && DEL_NAVEGADOR[nombre]) {
-      return nombre.toUpperCase() + ' belongs to the browser (it ' + DEL_NAVEGADOR[nombre] + '); choose another key.';
+      return texto('WEB_TECLA_DEL_NAVEGADOR', nombre.toUpperCase(), DEL_NAVEGADOR[nombre]);
     }
-    if (!juegoListo()) return 'Wait a moment: the game is still loading.';
+    if (!juegoListo()) return texto('WEB_ESPERA');
     var regla = nombre ? conTexto(nombre, Module._teclaParaAccion) : 1;
-    if (regla === 2) return 'That key is the game\'s own (quit, pause, volume or full screen).';
-    if (regla !== 0) return 'That key cannot be used; choose another.';
+    if (regla === 2) return texto('WEB_TECLA_DEL_JUEGO');
+    if (regla !== 0) return texto('WEB_TECLA_NO_VALE');
     var d = dueno(nombre);
     if (d && !(d[0] === j && d[1] === a)) {
-      return 'That key is taken: player ' + (d[0] + 1) + ' ' + ACCIONES[d[1]][1].toLowerCase() + '.';
+      return texto('WEB_TECLA_OCUPADA', d[0] + 1, ACCIONES[d[1]][1].toLowerCase());
     }
     return '';
   }
-  function texto(lista) {
+  function nombres(lista) {
     return lista.map(function (n) {
       return n.length === 1 ? n.toUpperCase() : n.replace('_', ' ');
-    }).join(' or ');
+    }).join(' ' + texto('WEB_O') + ' ');
   }
 
   // --- The legend under the picture: the keys of the settings in force.
-  var FLECHAS = { left: '\u2190', right: '\u2192', up: '\u2191', down: '\u2193', space: 'Space' };
+  var FLECHAS = { left: '\u2190', right: '\u2192', up: '\u2191', down: '\u2193', space: texto('WEB_ESPACIO') };
   function kbd(nombre) {
     var t = FLECHAS[nombre] || (nombre.length <= 3 ? nombre.toUpperCase() : nombre.replace('_', ' '));
     var k = document.createElement('kbd');
@@ -201,7 +201,7 @@ window.ajustesTumbleon = (function () {
       partes.slice(1).forEach(function (accion, n) {
         if (n > 0) celda.appendChild(document.createTextNode(' '));
         fuente.teclas[j][accion].forEach(function (nombre, m) {
-          if (m > 0) celda.appendChild(document.createTextNode(partes.length > 2 ? '/' : ' or '));
+          if (m > 0) celda.appendChild(document.createTextNode(partes.length > 2 ? '/' : ' ' + texto('WEB_O') + ' '));
           celda.appendChild(kbd(nombre));
         });
       });
@@ -228,7 +228,7 @@ window.ajustesTumbleon = (function () {
   panel.id = 'ajustes';
   panel.className = 'oculto';
   panel.setAttribute('role', 'dialog');
-  panel.setAttribute('aria-label', 'Settings');
+  panel.setAttribute('aria-label', texto('WEB_AJUSTES'));
   var estilo = document.createElement('style');
   estilo.textContent =
     '#ajustes { position: absolute; top: 1em; left: 50%; transform: translateX(-50%); z-index: 5;' +
@@ -250,48 +250,44 @@ window.ajustesTumbleon = (function () {
 
   function pintar() {
     var tactil = soloTactil() && !conTeclas;
-    var h = '<h2>Settings</h2>';
+    var h = '<h2>' + texto('WEB_AJUSTES') + '</h2>';
     if (tactil) {
-      h += '<p class="tactil-nota">On this touch screen the on-screen buttons play: \u25c0 \u25b6 walk, Jump ' +
-           'jumps, Strike strikes in the air; Pause and End are in the bar.</p>';
+      h += '<p class="tactil-nota">' + texto('WEB_TACTIL') + '</p>';
       if (hayMando()) {
-        h += '<p class="tactil-nota mando-nota">Game pad: the stick or the d-pad walks, A jumps, B strikes, ' +
-             'Start ends the match (the second pad is player 2\'s).</p>';
+        h += '<p class="tactil-nota mando-nota">' + texto('WEB_MANDO') + '</p>';
       }
     } else {
-      h += '<table><tr><th></th><th>Player 1</th><th>Player 2</th></tr>';
+      h += '<table><tr><th></th><th>' + texto('WEB_JUGADOR_1') + '</th><th>' + texto('WEB_JUGADOR_2') + '</th></tr>';
       ACCIONES.forEach(function (a, n) {
         h += '<tr><th>' + a[1] + '</th>';
         for (var j = 0; j < 2; j++) {
           h += '<td><button class="tecla" data-jugador="' + j + '" data-accion="' + n + '">' +
-               texto(ajustes.teclas[j][a[0]]) + '</button></td>';
+               nombres(ajustes.teclas[j][a[0]]) + '</button></td>';
         }
         h += '</tr>';
       });
       h += '</table>';
     }
-    h += '<div class="fila"><label>Computer <select id="nivel">';
+    h += '<div class="fila"><label>' + texto('WEB_ORDENADOR') + ' <select id="nivel">';
     NIVELES.forEach(function (n) {
       h += '<option value="' + n[0] + '"' + (n[0] === ajustes.nivel ? ' selected' : '') + '>' + n[1] + '</option>';
     });
-    h += '</select></label><label>Music <input id="volumen" type="range" min="0" max="' + VOLUMEN_MAXIMO +
+    h += '</select></label><label>' + texto('WEB_MUSICA') + ' <input id="volumen" type="range" min="0" max="' + VOLUMEN_MAXIMO +
          '" value="' + ajustes.volumen + '"></label></div>' +
-         '<div class="fila"><button id="porDefecto">Defaults</button>' +
-         (tactil ? '<button id="conTeclas">Keyboard keys</button>' : '') +
-         '<button id="cerrarAjustes">Close</button></div>' +
+         '<div class="fila"><button id="porDefecto">' + texto('WEB_POR_DEFECTO') + '</button>' +
+         (tactil ? '<button id="conTeclas">' + texto('WEB_TECLAS_TECLADO') + '</button>' : '') +
+         '<button id="cerrarAjustes">' + texto('WEB_CERRAR') + '</button></div>' +
          '<p class="nota" aria-live="polite"></p>';
     panel.innerHTML = h;
-    nota(aviso || (empezado ? 'Changes apply from the next game.' :
-                   tactil ? '' : 'Click a key to change it; Escape keeps it.'));
+    nota(aviso || (empezado ? texto('WEB_SIGUIENTE_PARTIDA') : tactil ? '' : texto('WEB_PULSA_PARA_CAMBIAR')));
     Array.prototype.forEach.call(panel.querySelectorAll('button.tecla'), function (b) {
       b.addEventListener('click', function () {
         if (esperando) esperando[2].classList.remove('esperando');
         esperando = [Number(b.dataset.jugador), Number(b.dataset.accion), b];
         b.classList.remove('rechazada');
         b.classList.add('esperando');
-        b.textContent = 'Press a key';
-        nota('Press a key for player ' + (esperando[0] + 1) + ' ' + ACCIONES[esperando[1]][1].toLowerCase() +
-             '; Escape keeps it.');
+        b.textContent = texto('WEB_PULSA_TECLA');
+        nota(texto('WEB_PULSA_TECLA_PARA', esperando[0] + 1, ACCIONES[esperando[1]][1].toLowerCase()));
       });
     });
     panel.querySelector('#nivel').addEventListener('change', function () { ajustes.nivel = this.value; guardar(); });
@@ -401,7 +397,7 @@ window.ajustesTumbleon = (function () {
     var barra = document.getElementById('barra');
     var boton = document.createElement('button');
     boton.id = 'botonAjustes';
-    boton.textContent = 'Settings';
+    boton.textContent = texto('WEB_AJUSTES');
     boton.addEventListener('click', function () {
       if (panel.classList.contains('oculto')) abrir(); else cerrar(true);
     });

@@ -1,7 +1,7 @@
 // Runs before the game's code in the page, again for every new game the
 // page loads; the page takes these listeners away with the rest of the
 // game's when it ends (pagina.html). SDL listens on the document; these
-// listen on the window, first.
+// listen on the window, first; and the game is told the page's language.
 //  - A held key repeats in the browser but not in SDL 1.2 on a desktop: the
 //    repeats are stopped before SDL sees them. But a key still held when the
 //    page comes back (SDL let go of every key when it went away) is pressed
@@ -39,3 +39,9 @@
   window.addEventListener('blur', function () { abajo.clear(); }, true);
   document.addEventListener('visibilitychange', function () { abajo.clear(); }, true);
 })();
+// The game speaks the page's language (idioma.js): its LANGUAGE, which
+// comes before the LANG the browser's runtime makes of the first of the
+// browser's languages.
+Module.preRun = [].concat(Module.preRun || [], function () {
+  if (typeof window !== 'undefined' && window.idiomaTumbleon) ENV.LANGUAGE = window.idiomaTumbleon.codigo;
+});

@@ -11,6 +11,7 @@
 // tumbleon-* events (pagina.html).
 (function () {
   var $ = function (id) { return document.getElementById(id); };
+  var palabras = idiomaTumbleon.texto;  // the page's words (idioma.js)
   // Where an opened replay is put for the game.
   var ABIERTAS = '/tmp/repeticiones';
   // The game refuses a file larger than this (bytes) with its own message;
@@ -154,7 +155,7 @@
     // This page's game has run: a fresh page watches it.
     tomarUltima();
     if (!guardar(ABRIR, repeticion)) {
-      avisar('This replay cannot be opened now', 'It is too large to carry to a fresh page: reload the page, then open it before playing.');
+      avisar(palabras('WEB_NO_SE_ABRE'), palabras('WEB_MUY_GRANDE'));
       return;
     }
     // The player chose to leave the match: the page does not ask.
@@ -167,7 +168,7 @@
     archivo.slice(0, TAMANO_MAXIMO + 1).arrayBuffer().then(function (bytes) {
       abrir({ nombre: nombreSeguro(archivo.name), datos: new Uint8Array(bytes) });
     }, function () {
-      avisar('The file could not be read', archivo.name);
+      avisar(palabras('WEB_NO_SE_LEE'), archivo.name);
     });
   }
   // The keys go back to the game at once: Space or Enter on a focused
@@ -228,7 +229,7 @@
     // and the page says so, for a while, over the match that goes on.
     if (!viendo && window.pagina.empezado() && GRABACION_TERMINADA.test(e.detail.texto)) {
       tomarUltima();
-      avisar('The replay of this match ends here: "Download replay" saves it', e.detail.texto);
+      avisar(palabras('WEB_ACABA_AQUI'), e.detail.texto);
       quitarNota = setTimeout(function () { avisar(''); }, NOTA_MS);
     }
   });
@@ -241,15 +242,15 @@
     $('dosJugadores').disabled = false;
     // "Play" starts a match in the same page: without the replay.
     window.pagina.argumentos = [];
-    $('otra').textContent = 'Play';
+    $('otra').textContent = palabras('WEB_JUGAR');
     $('otraRepeticion').classList.remove('oculto');
     // It could not read the file, or the match went otherwise: the game
     // has said why. Played to its end, it may still have something to say
     // (a replay cut off while it was recorded). The game names the file by
     // the path the page gave it: the player sees the file's own name.
     var dicho = mensajes.join('\n').split(ABIERTAS + '/' + viendo).join(viendo);
-    if (e.detail !== 0) avisar('Could not play ' + viendo, dicho);
-    else if (dicho) avisar('The end of ' + viendo, dicho);
+    if (e.detail !== 0) avisar(palabras('WEB_NO_SE_VE', viendo), dicho);
+    else if (dicho) avisar(palabras('WEB_FIN_DE', viendo), dicho);
     viendo = null;
   });
   // A match started in the same page after a replay: the replay's message
