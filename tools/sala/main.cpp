@@ -108,32 +108,27 @@ std::string cabecera(lws* wsi, lws_token_indexes cual)
     return lws_hdr_copy(wsi, valor, static_cast<int>(sizeof valor), cual) > 0 ? valor : "";
 }
 
-// Writes one message to the connection, a WebSocket binary frame sent on
-// its socket by the relay itself (the relay speaks plain WebSocket: TLS is
-// the proxy's); false when the socket failed. Not through lws_write: once
-// a write of libwebsockets' fails, it drops whatever it then reads from
-// that socket, and a player who sent its last messages and went (its
-// reset refusing what the relay still had for it) would lose them, the
-// other player told it left before they arrive. A failure here is the
-// relay's alone, and libwebsockets still reads the socket to its end.
-// What the socket does not take at once goes to libwebsockets, which
-// sends it before anything written later (lws_partial_buffered).
+// Writes one message to the connection; false when its socket failed, or
+// when its peer had already reset it: then nothing is written. A write of
+// libwebsockets' that fails drops whatever it then reads from that socket,
+// and a player who sent its last messages and went with a reset (nginx
+// resets its side when the relay's messages for a player who left were
+// still unread) would lose them, the other player told it left before
+// they arrive; the socket's pending error (SO_ERROR) tells the reset
+// before the write, and libwebsockets then reads the socket to its end.
+// One reset arriving between that look and the write still loses them.
+// libwebsockets keeps what the socket does not take at once and sends it
+// before anything written later (lws_partial_buffered).
 bool escribirUno(lws* wsi, int id, const std::vector<uint8_t>& mensaje)
 {
-    static_assert(RELEVO_MENSAJE_MAXIMO < 126, "a frame with a one-byte length");
-    static uint8_t marco[LWS_PRE + 2 + RELEVO_MENSAJE_MAXIMO];  // lws_write wants LWS_PRE bytes before
-    uint8_t* p = marco + LWS_PRE;
-    const size_t largo = 2 + mensaje.size();
-    p[0] = 0x82;  // the whole message, binary
-    p[1] = static_cast<uint8_t>(mensaje.size());
-    memcpy(p + 2, mensaje.data(), mensaje.size());
-    const ssize_t n = send(lws_get_socket_fd(wsi), p, largo, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+    int error = 0;
+    socklen_t largoError = sizeof error;
+    if (getsockopt(lws_get_socket_fd(wsi), SOL_SOCKET, SO_ERROR, &error, &largoError) == 0 && error != 0) {
         return false;
     }
-    const size_t hecho = n < 0 ? 0 : static_cast<size_t>(n);
-    if (hecho < largo &&
-        lws_write(wsi, p + hecho, largo - hecho, LWS_WRITE_RAW) < static_cast<int>(largo - hecho)) {
+    static uint8_t marco[LWS_PRE + RELEVO_MENSAJE_MAXIMO];  // lws writes its header before the message
+    memcpy(marco + LWS_PRE, mensaje.data(), mensaje.size());
+    if (lws_write(wsi, marco + LWS_PRE, mensaje.size(), LWS_WRITE_BINARY) < static_cast<int>(mensaje.size())) {
         return false;
     }
     if (medir) {
