@@ -5,13 +5,15 @@
 
 Each client breaks a rule or a limit; each must be closed, with ADIOS and
 its reason where it got as far as a WebSocket. The relay's memory (VmRSS of
-PID) must stay bounded. Every loop is bounded in count and time. Exit 0 when
-all held; otherwise a line per fault.
+PID) must stay bounded. One more case is a player who goes abruptly: what
+it sent before it went must still reach the other player. Every loop is
+bounded in count and time. Exit 0 when all held; otherwise a line per fault.
 """
 import base64
 import os
 import random
 import select
+import signal
 import socket
 import struct
 import sys
@@ -46,12 +48,17 @@ def saludo():
             "Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\n\r\n" % clave).encode()
 
 
-def ws():
-    """A WebSocket on the relay, its handshake read to the last header byte
-    and no further: a frame the relay sends at once (ADIOS to a connection
-    past a limit) may come in the same segment as the 101, and must stay in
-    the socket for the case to read."""
-    s = conectar()
+def ws(desde=None):
+    """A WebSocket on the relay (from the address `desde`, 127.0.0.1 when
+    None), its handshake read to the last header byte and no further: a
+    frame the relay sends at once (ADIOS to a connection past a limit) may
+    come in the same segment as the 101, and must stay in the socket for the
+    case to read."""
+    if desde is None:
+        s = conectar()
+    else:
+        s = socket.create_connection(("127.0.0.1", PUERTO), timeout=5, source_address=(desde, 0))
+        s.settimeout(5)
     s.sendall(saludo())
     respuesta = b""
     while not respuesta.endswith(b"\r\n\r\n"):
@@ -114,6 +121,32 @@ def motivo_adios(marcos):
         if op == 2 and len(carga) == 6 and carga[0] == ADIOS:
             return carga[1]
     return None
+
+
+def un_marco(s):
+    """The next frame the relay sent: (opcode, payload)."""
+    def exactos(n):
+        datos = b""
+        while len(datos) < n:
+            trozo = s.recv(n - len(datos))
+            if not trozo:
+                raise OSError("cerrada")
+            datos += trozo
+        return datos
+    cabecera = exactos(2)
+    n = cabecera[1] & 0x7F
+    if n == 126:
+        n = struct.unpack("!H", exactos(2))[0]
+    return cabecera[0] & 0x0F, exactos(n)
+
+
+def hasta_tipo(s, tipo):
+    """Reads frames up to the first message of type `tipo` (20 at most)."""
+    for _ in range(20):
+        _, carga = un_marco(s)
+        if carga and carga[0] == tipo:
+            return carga
+    raise OSError("sin mensaje de tipo %d" % tipo)
 
 
 def adios(s, limite=10.0):
@@ -231,6 +264,45 @@ def muchas_conexiones():
     return "cerradas %d con motivos %r, abiertas %d" % (len(motivos), motivos, len(vivas))
 
 
+def se_va_de_golpe():
+    """A guest sends its last fingerprint and ADIOS and goes with a reset
+    (it had not read what the relay sent it) while its host sends it one
+    more message. The relay is stopped meanwhile, so that it finds all of
+    it at one wake: the host's message, to be written to the guest's socket
+    that refuses it, and the guest's last ones, still to be read. The host
+    must be given them, not told the guest lost its connection (RIVAL 0)."""
+    anfitrion = ws("127.3.0.1")
+    anfitrion.sendall(marco(bytes([2])))
+    codigo = hasta_tipo(anfitrion, 5)[1:10]
+    invitado = ws("127.3.0.2")
+    invitado.sendall(marco(bytes([3]) + codigo))
+    hasta_tipo(invitado, 14)
+    hasta_tipo(anfitrion, 14)
+    huella = lambda tic: marco(bytes([9]) + struct.pack("<IQ", tic, 0x5EED))
+    ultimos = [bytes([9]) + struct.pack("<IQ", 77, 0x5EED), bytes([ADIOS, 0]) + struct.pack("<I", 77)]
+    os.kill(PID, signal.SIGSTOP)
+    try:
+        time.sleep(0.05)
+        invitado.sendall(b"".join(marco(m) for m in ultimos))
+        invitado.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        invitado.close()
+        anfitrion.sendall(huella(78))
+        time.sleep(0.05)
+    finally:
+        os.kill(PID, signal.SIGCONT)
+    anfitrion.settimeout(1)
+    cargas = []
+    try:
+        while not (cargas and cargas[-1] in ultimos[1:] + [bytes([14, 0])]):
+            cargas.append(un_marco(anfitrion)[1])
+    except OSError:
+        pass
+    anfitrion.close()
+    if cargas[-2:] == ultimos:
+        return "llegaron"
+    return "el anfitrion recibio %s" % " ".join(c.hex() for c in cargas)
+
+
 antes = rss_kb()
 # First those that need the match's room to be there.
 caso("un tercer jugador", 6, lambda: mensaje(bytes([3]) + CODIGO))
@@ -243,6 +315,7 @@ caso("el saludo gota a gota", "cerrada", gota_a_gota)
 caso("una inundacion", 8, inundacion)
 caso("miles de conexiones", "limite", muchas_conexiones)
 caso("un codigo que no existe", 7, lambda: mensaje(bytes([3]) + b"ABCDEFGHJ"))
+caso("un jugador que se va de golpe", "llegaron", se_va_de_golpe)
 despues = rss_kb()
 print("memoria del servidor: %d kB antes, %d kB despues" % (antes, despues))
 if despues > antes + 32 * 1024:

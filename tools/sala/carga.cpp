@@ -8,7 +8,10 @@
 // machine this process may fall behind), and the messages each way. The
 // relay's CPU and memory are read from outside (bench/sala.sh).
 //
-//   sala_carga PUERTO SALAS SEGUNDOS
+//   sala_carga PUERTO SALAS SEGUNDOS [PRIMERA]
+//
+// PRIMERA (0 by default): the number of this process's first room, so that
+// several generators side by side connect from addresses of their own.
 
 #include "red/protocolo.h"
 
@@ -174,15 +177,17 @@ void alPaso(lws_sorted_usec_list_t* sul)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        fputs("uso: sala_carga PUERTO SALAS SEGUNDOS\n", stderr);
+    if (argc != 4 && argc != 5) {
+        fputs("uso: sala_carga PUERTO SALAS SEGUNDOS [PRIMERA]\n", stderr);
         return 2;
     }
     puerto = atoi(argv[1]);
     const int salas = atoi(argv[2]);
     const int segundos = atoi(argv[3]);
-    if (puerto <= 0 || salas <= 0 || salas > 5000 || segundos <= 0 || segundos > 600) {
-        fputs("sala_carga: PUERTO, SALAS (1 a 5000) y SEGUNDOS (1 a 600)\n", stderr);
+    const int primera = argc == 5 ? atoi(argv[4]) : 0;
+    if (puerto <= 0 || salas <= 0 || salas > 5000 || segundos <= 0 || segundos > 600 || primera < 0 ||
+        primera > 20000) {
+        fputs("sala_carga: PUERTO, SALAS (1 a 5000), SEGUNDOS (1 a 600) y PRIMERA (0 a 20000)\n", stderr);
         return 2;
     }
     lws_set_log_level(LLL_ERR, nullptr);
@@ -202,7 +207,8 @@ int main(int argc, char** argv)
         a.sala = b.sala = s;
         a.anfitrion = true;
         // 127.0.0.0/8 is all this machine's: four rooms an address.
-        a.direccion = b.direccion = "127.2." + std::to_string(s / 4 / 250) + "." + std::to_string(s / 4 % 250 + 1);
+        const int n = (primera + s) / 4;
+        a.direccion = b.direccion = "127.2." + std::to_string(n / 250) + "." + std::to_string(n % 250 + 1);
     }
     // Guests join once their room's code is known (alSuceder); they ask for it here.
     for (int s = 0; s < salas; s++) {

@@ -40,6 +40,7 @@
 #include <cstring>
 #include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unordered_map>
 #include <vector>
 
@@ -48,6 +49,7 @@ namespace {
 constexpr uint32_t REVISION_MS = 500;        // idle connections and rooms looked at this often
 constexpr uint32_t CIERRE_MAXIMO_MS = 2000;  // after SIGTERM, the clients' goodbyes are written for this long at most
 constexpr uint16_t PUERTO_POR_DEFECTO = 7681;
+constexpr int ROTA_MAXIMO_S = 2;  // a connection whose socket failed a write is closed by then at the latest
 // Descriptors the relay keeps open at most: its connections, and 64 of its
 // own (the listening socket, libwebsockets' pipe, the page's files).
 constexpr rlim_t DESCRIPTORES = RELEVO_CONEXIONES_MAXIMAS + 64;
@@ -56,6 +58,7 @@ struct DatosConexion {
     int id;
     std::vector<uint8_t>* parcial;  // a message arriving in pieces
     bool demasiado;                 // it grew past the limit: what is left of it is dropped
+    bool rota;                      // its socket failed a write: nothing more is written to it
 };
 
 Relevo relevo;
@@ -105,11 +108,24 @@ std::string cabecera(lws* wsi, lws_token_indexes cual)
     return lws_hdr_copy(wsi, valor, static_cast<int>(sizeof valor), cual) > 0 ? valor : "";
 }
 
-// Writes one message to the connection; false when the socket failed.
+// Writes one message to the connection; false when its socket failed, or
+// when its peer had already reset it: then nothing is written. A write of
+// libwebsockets' that fails drops whatever it then reads from that socket,
+// and a player who sent its last messages and went with a reset (nginx
+// resets its side when the relay's messages for a player who left were
+// still unread) would lose them, the other player told it left before
+// they arrive; the socket's pending error (SO_ERROR) tells the reset
+// before the write, and libwebsockets then reads the socket to its end.
+// One reset arriving between that look and the write still loses them.
 // libwebsockets keeps what the socket does not take at once and sends it
-// before anything written later.
+// before anything written later (lws_partial_buffered).
 bool escribirUno(lws* wsi, int id, const std::vector<uint8_t>& mensaje)
 {
+    int error = 0;
+    socklen_t largoError = sizeof error;
+    if (getsockopt(lws_get_socket_fd(wsi), SOL_SOCKET, SO_ERROR, &error, &largoError) == 0 && error != 0) {
+        return false;
+    }
     static uint8_t marco[LWS_PRE + RELEVO_MENSAJE_MAXIMO];  // lws writes its header before the message
     memcpy(marco + LWS_PRE, mensaje.data(), mensaje.size());
     if (lws_write(wsi, marco + LWS_PRE, mensaje.size(), LWS_WRITE_BINARY) < static_cast<int>(mensaje.size())) {
@@ -125,19 +141,56 @@ bool escribirUno(lws* wsi, int id, const std::vector<uint8_t>& mensaje)
     return true;
 }
 
-// What the core has for the connections to send, and its log lines: each
-// connection given something is asked for a write callback.
+// The connection's socket failed a write: what the core has for it is
+// dropped, now and until it closes. libwebsockets reads what the client
+// sent before it went, then finds the end and closes it (or the timeout).
+void descartar(lws* wsi, DatosConexion* datos)
+{
+    if (!datos->rota) {
+        datos->rota = true;
+        lws_set_timeout(wsi, PENDING_TIMEOUT_USER_OK, ROTA_MAXIMO_S);
+    }
+    std::vector<uint8_t> mensaje;
+    while (tomarSalida(&relevo, datos->id, &mensaje)) {
+    }
+    marcas.erase(datos->id);
+}
+
+// What the core has for the connections to send, and its log lines. A
+// message for a connection whose socket has taken everything before is
+// written now, in the wake that read what made it: waiting for poll() to
+// call it writable would cost a round of poll() over every connection per
+// message, the relay's largest cost under load. The rest (a socket still
+// sending, a watcher's record, a close) waits for the writable callback.
 void despachar()
 {
+    if (medir && leidoNs != 0) {
+        // One mark a message queued (without watchers), all before any is
+        // written: one connection's messages all go at its first entry.
+        for (int id : relevo.porEscribir) {
+            if (conexiones.count(id) != 0) {
+                marcas[id].push_back(leidoNs);
+            }
+        }
+    }
     for (int id : relevo.porEscribir) {
         auto it = conexiones.find(id);
         if (it == conexiones.end()) {
             continue;
         }
-        if (medir && leidoNs != 0) {
-            marcas[id].push_back(leidoNs);  // one a message queued (without watchers)
+        lws* wsi = it->second;
+        DatosConexion* datos = static_cast<DatosConexion*>(lws_wsi_user(wsi));
+        std::vector<uint8_t> mensaje;
+        while (!datos->rota && !lws_partial_buffered(wsi) && tomarEncolada(&relevo, id, &mensaje)) {
+            if (!escribirUno(wsi, id, mensaje)) {
+                descartar(wsi, datos);
+            }
         }
-        lws_callback_on_writable(it->second);
+        if (datos->rota) {
+            descartar(wsi, datos);
+        } else if (quedaSalida(&relevo, id)) {
+            lws_callback_on_writable(wsi);
+        }
     }
     leidoNs = 0;
     relevo.porEscribir.clear();
@@ -168,6 +221,7 @@ int alSuceder(lws* wsi, lws_callback_reasons razon, void* usuario, void* entrada
         datos->id = siguienteId++;
         datos->parcial = new std::vector<uint8_t>();
         datos->demasiado = false;
+        datos->rota = false;
         char par[64] = "";
         lws_get_peer_simple(wsi, par, sizeof par);
         const std::string direccion = direccionDelCliente(par, cabecera(wsi, WSI_TOKEN_X_FORWARDED_FOR), proxy);
@@ -206,9 +260,14 @@ int alSuceder(lws* wsi, lws_callback_reasons razon, void* usuario, void* entrada
             return -1;
         }
         std::vector<uint8_t> mensaje;
+        if (datos->rota) {
+            descartar(wsi, datos);
+            return 0;
+        }
         if (tomarSalida(&relevo, datos->id, &mensaje)) {
             if (!escribirUno(wsi, datos->id, mensaje)) {
-                return -1;
+                descartar(wsi, datos);  // returning 0: libwebsockets goes on to read what it sent
+                return 0;
             }
             if (quedaSalida(&relevo, datos->id)) {
                 lws_callback_on_writable(wsi);  // the next one
