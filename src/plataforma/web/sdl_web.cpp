@@ -6,6 +6,14 @@
 //    recorded (the pause and the sound checks ask it).
 //  - sleep and usleep would spin the page: they wait through the browser
 //    instead, and the page goes on drawing and taking input meanwhile.
+//  - SDL_Delay waits with a timer there. Here a short wait (the main loop's
+//    between ticks, the pause's) ends at the first animation frame at or
+//    after its time: the game runs as the browser draws, one wake-up per
+//    animation frame that plays the one or two ticks due (the loop counts
+//    them by the clock, so play is still 100 ticks a second), not 100
+//    timers a second; and what it presents then is put onto the canvas in
+//    that same frame. A hidden page has no animation frames: there, for a
+//    longer wait and in node, a timer.
 //  - Mix_Playing there asks the browser whether a sound is still sounding:
 //    a paused sound counts as finished, and one in a suspended audio context
 //    (the player's mute, a browser that waits for a gesture) never finishes,
@@ -28,7 +36,12 @@
 //    do nothing there, hand the page's canvas the areas presented, gathered
 //    until the browser's next animation frame, where each is one
 //    putImageData from the screen's pixels: the game draws 100 frames a
-//    second, the browser shows at most its own rate.
+//    second, the browser shows at most its own rate. Each area is first cut
+//    down to the rows and columns whose pixels differ from what the canvas
+//    holds (a copy of it is kept in memory), and left out when none does:
+//    the browser redraws and composites only the part of the canvas that
+//    was written, which is most of the page's CPU where it renders in
+//    software.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <emscripten.h>
@@ -38,6 +51,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 extern "C" {
@@ -49,6 +63,9 @@ extern "C" {
 // OPACA when no pixel has an alpha byte other than 255, and its alpha
 // (SDL_SetAlpha) in the low byte.
 constexpr int OPACA = 0x100;
+// SDL_Delay: waits up to this long (milliseconds; two animation frames at
+// 60 a second) end at an animation frame, longer ones by a timer.
+constexpr Uint32 ESPERA_POR_CUADROS_MS = 34;
 EM_JS(int, estadoDeSuperficie, (SDL_Surface* s), {
     var d = SDL.surfaces[s];
     return d.enMemoria ? 0x200 | (d.opaca ? 0x100 : 0) | (d.alpha & 0xff) : 0;
@@ -62,7 +79,30 @@ EM_JS(void, marcarEnMemoria, (SDL_Surface* s, int opaca), {
 // on: counted as locked without reading its canvas.
 EM_JS(void, contarBloqueo, (SDL_Surface* s), { SDL.surfaces[s].locked++; });
 
+// Whether `s` is the page's screen and drawn in memory: what the page's
+// canvas shows comes from its pixels.
+EM_JS(int, pantallaEnMemoria, (SDL_Surface* s), {
+    var d = SDL.surfaces[s];
+    return d && d.usePageCanvas && d.enMemoria ? 1 : 0;
+});
+
 namespace {
+
+// What the page's canvas holds: the screen's pixels as last handed over
+// (rows of `w`), for the screen `sombraDe`; taken when its pixels come into
+// memory from the canvas, then kept up to date by recortarCambio.
+SDL_Surface* sombraDe = nullptr;
+std::vector<uint32_t> sombra;
+
+void tomarSombra(SDL_Surface* s)
+{
+    sombraDe = s;
+    sombra.resize(static_cast<size_t>(s->w) * static_cast<size_t>(s->h));
+    for (int y = 0; y < s->h; y++) {
+        memcpy(&sombra[static_cast<size_t>(y) * s->w], static_cast<const Uint8*>(s->pixels) + y * s->pitch,
+               static_cast<size_t>(s->w) * sizeof(uint32_t));
+    }
+}
 
 bool esOpaca(const SDL_Surface* s)
 {
@@ -87,6 +127,9 @@ int enMemoria(SDL_Surface* s)
     }
     SDL_LockSurface(s);
     marcarEnMemoria(s, esOpaca(s) ? 1 : 0);
+    if (pantallaEnMemoria(s) != 0) {
+        tomarSombra(s);
+    }
     return estadoDeSuperficie(s);
 }
 
@@ -215,21 +258,84 @@ int SDL_FillRect(SDL_Surface* destino, const SDL_Rect* rect, Uint32 color)
     return 0;
 }
 
-// Whether `s` is the page's screen and drawn in memory: what the page's
-// canvas shows comes from its pixels.
-EM_JS(int, pantallaEnMemoria, (SDL_Surface* s), {
-    var d = SDL.surfaces[s];
-    return d && d.usePageCanvas && d.enMemoria ? 1 : 0;
-});
+// Called by the page at an animation frame for each area of the screen `s`
+// waiting to be put onto its canvas (`r`: x, y, w, h, inside the screen):
+// cuts it down to the rows and columns where the screen's pixels differ
+// from what the canvas holds, counts those as held from now on, and answers
+// 0 when none differs (nothing to put). `entera` non-zero: the canvas may
+// hold anything (its context was lost and restored): the whole screen is
+// the area, and is held from now on. A screen without a copy (none other
+// than the page's) keeps its area as it is.
+EMSCRIPTEN_KEEPALIVE int recortarCambio(SDL_Surface* s, int* r, int entera)
+{
+    if (entera != 0) {
+        tomarSombra(s);
+        r[0] = 0;
+        r[1] = 0;
+        r[2] = s->w;
+        r[3] = s->h;
+        return 1;
+    }
+    if (s != sombraDe) {
+        return 1;
+    }
+    const int x = std::max(r[0], 0), y = std::max(r[1], 0);
+    const int w = std::min(r[0] + r[2], s->w) - x, h = std::min(r[1] + r[3], s->h) - y;
+    if (w <= 0 || h <= 0) {
+        return 0;
+    }
+    int x0 = w, x1 = -1, y0 = -1, y1 = -1;
+    for (int i = 0; i < h; i++) {
+        const uint32_t* p = fila(s, x, y + i);
+        const uint32_t* c = &sombra[static_cast<size_t>(y + i) * s->w + x];
+        if (memcmp(p, c, static_cast<size_t>(w) * sizeof(uint32_t)) == 0) {
+            continue;
+        }
+        int a = 0, b = w - 1;
+        while (p[a] == c[a]) {
+            a++;
+        }
+        while (p[b] == c[b]) {
+            b--;
+        }
+        x0 = std::min(x0, a);
+        x1 = std::max(x1, b);
+        if (y0 < 0) {
+            y0 = i;
+        }
+        y1 = i;
+    }
+    if (y0 < 0) {
+        return 0;
+    }
+    for (int i = y0; i <= y1; i++) {
+        memcpy(&sombra[static_cast<size_t>(y + i) * s->w + x + x0], fila(s, x + x0, y + i),
+               static_cast<size_t>(x1 - x0 + 1) * sizeof(uint32_t));
+    }
+    r[0] = x + x0;
+    r[1] = y + y0;
+    r[2] = x1 - x0 + 1;
+    r[3] = y1 - y0 + 1;
+    return 1;
+}
 
 // `n` areas of the page's screen, put onto the page's canvas at the
 // browser's next animation frame with all others handed over until then,
-// each one putImageData from the screen's pixels as they are then (the game
-// draws and presents a frame without yielding in between, so they are its
-// last frame's). Without requestAnimationFrame (node), at once.
+// each one cut down to what changed (recortarCambio) and put with
+// putImageData from the screen's pixels as they are then (the game draws
+// and presents a frame without yielding in between, so they are its last
+// frame's). Without requestAnimationFrame (node), at once.
 EM_JS(void, entregar, (SDL_Surface* s, const SDL_Rect* rects, int n), {
     var d = SDL.surfaces[s];
-    var p = d.presentacion || (d.presentacion = { areas: [], pedida: false });
+    var p = d.presentacion;
+    if (!p) {
+        // The area being cut, in the game's memory; a canvas whose context
+        // was lost and restored is blank: all of it is put again.
+        p = d.presentacion = { areas: [], pedida: false, rect: _malloc(16), entera: false };
+        if (d.canvas && d.canvas.addEventListener) {
+            d.canvas.addEventListener('contextrestored', function () { p.entera = true; });
+        }
+    }
     // An area inside one already waiting is left out (a sprite standing
     // still repaints the same area every frame); one that holds others
     // takes their place.
@@ -258,12 +364,26 @@ EM_JS(void, entregar, (SDL_Surface* s, const SDL_Rect* rects, int n), {
             var datos = new Uint8ClampedArray(HEAPU8.buffer, d.buffer, w * h * 4);
             d.imagen = typeof ImageData == 'function' ? new ImageData(datos, w, h) : { data: datos, width: w, height: h };
         }
+        var r = p.rect >> 2;
+        if (p.entera) {
+            p.entera = false;
+            p.areas.length = 0;
+            _recortarCambio(s, p.rect, 1);
+            d.ctx.putImageData(d.imagen, 0, 0);
+        }
         for (var i = 0; i < p.areas.length; i += 4) {
-            d.ctx.putImageData(d.imagen, 0, 0, p.areas[i], p.areas[i + 1], p.areas[i + 2], p.areas[i + 3]);
+            HEAP32.set(p.areas.slice(i, i + 4), r);
+            if (_recortarCambio(s, p.rect, 0)) {
+                d.ctx.putImageData(d.imagen, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
+            }
         }
         p.areas.length = 0;
     };
-    if (typeof requestAnimationFrame == 'function') requestAnimationFrame(volcar); else volcar();
+    // In an animation frame that woke the game (SDL_Delay): put at its
+    // next wait, still inside this frame.
+    if (SDL.enCuadro) SDL.volcarAlEsperar = volcar;
+    else if (typeof requestAnimationFrame == 'function') requestAnimationFrame(volcar);
+    else volcar();
 });
 
 // Hands the page these areas of its screen; nothing for another surface or
@@ -381,14 +501,73 @@ int Mix_Playing(int canal)
     return sonando;
 }
 
+// The game is about to wait: what it presented since an animation frame
+// woke it is put onto the canvas now, inside that frame.
+EM_JS(void, terminarCuadro, (), {
+    SDL.enCuadro = false;
+    var volcar = SDL.volcarAlEsperar;
+    SDL.volcarAlEsperar = null;
+    if (volcar) volcar();
+});
+
+// 1 on a shown page with animation frames (not in node, not hidden).
+EM_JS(int, hayCuadros, (), {
+    return typeof requestAnimationFrame == 'function' && typeof document == 'object' &&
+        typeof document.visibilityState == 'string' && !document.hidden ? 1 : 0;
+});
+
+// Until the first animation frame at or after `ms` milliseconds from now
+// (within a millisecond), which then counts as the frame the game is in;
+// should the page be hidden meanwhile (no more frames), until `ms` have
+// passed (vigilarOcultacion).
+EM_ASYNC_JS(void, esperarCuadro, (int ms), {
+    await new Promise(function (listo) {
+        var fin = performance.now() + ms - 1, hecho = false;
+        var acabar = function (enCuadro) {
+            if (hecho) return;
+            hecho = true;
+            SDL.esperaOculta = null;
+            SDL.enCuadro = enCuadro;
+            listo();
+        };
+        var cuadro = function () {
+            if (!hecho) performance.now() >= fin ? acabar(true) : requestAnimationFrame(cuadro);
+        };
+        SDL.esperaOculta = function () { setTimeout(acabar, Math.max(0, fin - performance.now()), false); };
+        requestAnimationFrame(cuadro);
+    });
+});
+
+// Ends a wait for an animation frame by a timer when the page is hidden.
+// Installed once, before the game runs (the page takes it away with the
+// game's other listeners).
+EM_JS(void, vigilarOcultacion, (), {
+    if (typeof document != 'object' || typeof document.visibilityState != 'string') return;
+    document.addEventListener('visibilitychange', function () {
+        if (document.hidden && SDL.esperaOculta) SDL.esperaOculta();
+    });
+});
+
+void SDL_Delay(Uint32 ms)
+{
+    terminarCuadro();
+    if (ms <= ESPERA_POR_CUADROS_MS && hayCuadros() != 0) {
+        esperarCuadro(static_cast<int>(ms));
+    } else {
+        emscripten_sleep(ms);
+    }
+}
+
 unsigned sleep(unsigned segundos)
 {
+    terminarCuadro();
     emscripten_sleep(segundos * 1000u);
     return 0;
 }
 
 int usleep(useconds_t microsegundos)
 {
+    terminarCuadro();
     emscripten_sleep(microsegundos / 1000u);
     return 0;
 }
@@ -397,5 +576,5 @@ int usleep(useconds_t microsegundos)
 
 namespace {
 // The sounds are watched from the start, before the game plays any.
-[[maybe_unused]] const bool sonidosVigilados = (vigilarSonidos(), true);
+[[maybe_unused]] const bool sonidosVigilados = (vigilarSonidos(), vigilarOcultacion(), true);
 } // namespace
