@@ -51,8 +51,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 extern "C" {
 
@@ -66,6 +66,9 @@ constexpr int OPACA = 0x100;
 // SDL_Delay: waits up to this long (milliseconds; two animation frames at
 // 60 a second) end at an animation frame, longer ones by a timer.
 constexpr Uint32 ESPERA_POR_CUADROS_MS = 34;
+// Areas presented and not yet put onto the canvas that are kept; past them
+// they become one, the whole screen.
+constexpr size_t MAX_PENDIENTES = 256;
 EM_JS(int, estadoDeSuperficie, (SDL_Surface* s), {
     var d = SDL.surfaces[s];
     return d.enMemoria ? 0x200 | (d.opaca ? 0x100 : 0) | (d.alpha & 0xff) : 0;
@@ -92,13 +95,14 @@ namespace {
 // (rows of `w`), for the screen `sombraDe`; taken when its pixels come into
 // memory from the canvas, then kept up to date by recortarCambio.
 SDL_Surface* sombraDe = nullptr;
-std::vector<uint32_t> sombra;
+uint32_t* sombra = nullptr;
 
 void tomarSombra(SDL_Surface* s)
 {
-    sombraDe = s;
-    sombra.resize(static_cast<size_t>(s->w) * static_cast<size_t>(s->h));
-    for (int y = 0; y < s->h; y++) {
+    free(sombra);
+    sombra = static_cast<uint32_t*>(malloc(static_cast<size_t>(s->w) * static_cast<size_t>(s->h) * sizeof(uint32_t)));
+    sombraDe = sombra != nullptr ? s : nullptr;
+    for (int y = 0; sombra != nullptr && y < s->h; y++) {
         memcpy(&sombra[static_cast<size_t>(y) * s->w], static_cast<const Uint8*>(s->pixels) + y * s->pitch,
                static_cast<size_t>(s->w) * sizeof(uint32_t));
     }
@@ -258,40 +262,28 @@ int SDL_FillRect(SDL_Surface* destino, const SDL_Rect* rect, Uint32 color)
     return 0;
 }
 
-// Called by the page at an animation frame for each area of the screen `s`
-// waiting to be put onto its canvas (`r`: x, y, w, h, inside the screen):
-// cuts it down to the rows and columns where the screen's pixels differ
-// from what the canvas holds, counts those as held from now on, and answers
-// 0 when none differs (nothing to put). `entera` non-zero: the canvas may
-// hold anything (its context was lost and restored): the whole screen is
-// the area, and is held from now on. A screen without a copy (none other
-// than the page's) keeps its area as it is.
-EMSCRIPTEN_KEEPALIVE int recortarCambio(SDL_Surface* s, int* r, int entera)
+namespace {
+
+// The areas of the page's screen presented since the canvas last got them
+// (`pendientesDe`), and whether the canvas asked for them already.
+SDL_Surface* pendientesDe = nullptr;
+SDL_Rect pendientes[MAX_PENDIENTES];
+size_t numPendientes = 0;
+bool pedidas = false;
+
+// Cuts `r` (inside the screen `s`, which has the copy) down to the rows and
+// columns where the screen's pixels differ from what the canvas holds and
+// counts those as held from now on; false when none differs.
+bool recortarCambio(SDL_Surface* s, SDL_Rect* r)
 {
-    if (entera != 0) {
-        tomarSombra(s);
-        r[0] = 0;
-        r[1] = 0;
-        r[2] = s->w;
-        r[3] = s->h;
-        return 1;
-    }
-    if (s != sombraDe) {
-        return 1;
-    }
-    const int x = std::max(r[0], 0), y = std::max(r[1], 0);
-    const int w = std::min(r[0] + r[2], s->w) - x, h = std::min(r[1] + r[3], s->h) - y;
-    if (w <= 0 || h <= 0) {
-        return 0;
-    }
-    int x0 = w, x1 = -1, y0 = -1, y1 = -1;
-    for (int i = 0; i < h; i++) {
-        const uint32_t* p = fila(s, x, y + i);
-        const uint32_t* c = &sombra[static_cast<size_t>(y + i) * s->w + x];
-        if (memcmp(p, c, static_cast<size_t>(w) * sizeof(uint32_t)) == 0) {
+    int x0 = r->w, x1 = -1, y0 = -1, y1 = -1;
+    for (int i = 0; i < r->h; i++) {
+        const uint32_t* p = fila(s, r->x, r->y + i);
+        const uint32_t* c = &sombra[static_cast<size_t>(r->y + i) * s->w + r->x];
+        if (memcmp(p, c, static_cast<size_t>(r->w) * sizeof(uint32_t)) == 0) {
             continue;
         }
-        int a = 0, b = w - 1;
+        int a = 0, b = r->w - 1;
         while (p[a] == c[a]) {
             a++;
         }
@@ -306,92 +298,111 @@ EMSCRIPTEN_KEEPALIVE int recortarCambio(SDL_Surface* s, int* r, int entera)
         y1 = i;
     }
     if (y0 < 0) {
-        return 0;
+        return false;
     }
     for (int i = y0; i <= y1; i++) {
-        memcpy(&sombra[static_cast<size_t>(y + i) * s->w + x + x0], fila(s, x + x0, y + i),
+        memcpy(&sombra[static_cast<size_t>(r->y + i) * s->w + r->x + x0], fila(s, r->x + x0, r->y + i),
                static_cast<size_t>(x1 - x0 + 1) * sizeof(uint32_t));
     }
-    r[0] = x + x0;
-    r[1] = y + y0;
-    r[2] = x1 - x0 + 1;
-    r[3] = y1 - y0 + 1;
-    return 1;
+    *r = {static_cast<Sint16>(r->x + x0), static_cast<Sint16>(r->y + y0), static_cast<Uint16>(x1 - x0 + 1),
+          static_cast<Uint16>(y1 - y0 + 1)};
+    return true;
 }
 
-// `n` areas of the page's screen, put onto the page's canvas at the
-// browser's next animation frame with all others handed over until then,
-// each one cut down to what changed (recortarCambio) and put with
-// putImageData from the screen's pixels as they are then (the game draws
-// and presents a frame without yielding in between, so they are its last
-// frame's). Without requestAnimationFrame (node), at once.
-EM_JS(void, entregar, (SDL_Surface* s, const SDL_Rect* rects, int n), {
+} // namespace
+
+// One area of the screen `s` put onto the page's canvas from its pixels
+// (all of them when `w` is 0), through a view of the game's memory made
+// again when the memory grows.
+EM_JS(void, ponerArea, (SDL_Surface* s, int x, int y, int w, int h), {
     var d = SDL.surfaces[s];
-    var p = d.presentacion;
-    if (!p) {
-        // The area being cut, in the game's memory; a canvas whose context
-        // was lost and restored is blank: all of it is put again.
-        p = d.presentacion = { areas: [], pedida: false, rect: _malloc(16), entera: false };
-        if (d.canvas && d.canvas.addEventListener) {
-            d.canvas.addEventListener('contextrestored', function () { p.entera = true; });
-        }
+    if (!d.imagen || d.imagen.data.buffer !== HEAPU8.buffer) {
+        var datos = new Uint8ClampedArray(HEAPU8.buffer, d.buffer, d.width * d.height * 4);
+        d.imagen = typeof ImageData == 'function' ? new ImageData(datos, d.width, d.height)
+                                                  : { data: datos, width: d.width, height: d.height };
     }
-    // An area inside one already waiting is left out (a sprite standing
-    // still repaints the same area every frame); one that holds others
-    // takes their place.
-    nuevas: for (var i = 0; i < n; i++) {
-        var r = (rects >> 2) + 4 * i;
-        var x = HEAP32[r], y = HEAP32[r + 1], w = HEAP32[r + 2], h = HEAP32[r + 3];
-        if (w <= 0 || h <= 0) continue;
-        var a = p.areas;
-        for (var j = 0; j < a.length; j += 4) {
-            if (x >= a[j] && y >= a[j + 1] && x + w <= a[j] + a[j + 2] && y + h <= a[j + 1] + a[j + 3]) continue nuevas;
-            if (a[j] >= x && a[j + 1] >= y && a[j] + a[j + 2] <= x + w && a[j + 1] + a[j + 3] <= y + h) {
-                a.splice(j, 4);
-                j -= 4;
-            }
-        }
-        a.push(x, y, w, h);
-    }
-    if (p.pedida) return;
-    p.pedida = true;
-    var volcar = function () {
-        p.pedida = false;
-        if (SDL.surfaces[s] !== d) return;  // freed meanwhile
-        var w = d.width, h = d.height;
-        // A view of the game's memory, made again when the memory grows.
-        if (!d.imagen || d.imagen.data.buffer !== HEAPU8.buffer) {
-            var datos = new Uint8ClampedArray(HEAPU8.buffer, d.buffer, w * h * 4);
-            d.imagen = typeof ImageData == 'function' ? new ImageData(datos, w, h) : { data: datos, width: w, height: h };
-        }
-        var r = p.rect >> 2;
-        if (p.entera) {
-            p.entera = false;
-            p.areas.length = 0;
-            _recortarCambio(s, p.rect, 1);
-            d.ctx.putImageData(d.imagen, 0, 0);
-        }
-        for (var i = 0; i < p.areas.length; i += 4) {
-            HEAP32.set(p.areas.slice(i, i + 4), r);
-            if (_recortarCambio(s, p.rect, 0)) {
-                d.ctx.putImageData(d.imagen, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
-            }
-        }
-        p.areas.length = 0;
-    };
-    // In an animation frame that woke the game (SDL_Delay): put at its
-    // next wait, still inside this frame.
-    if (SDL.enCuadro) SDL.volcarAlEsperar = volcar;
-    else if (typeof requestAnimationFrame == 'function') requestAnimationFrame(volcar);
-    else volcar();
+    if (w) d.ctx.putImageData(d.imagen, 0, 0, x, y, w, h); else d.ctx.putImageData(d.imagen, 0, 0);
 });
 
-// Hands the page these areas of its screen; nothing for another surface or
-// for a screen only its canvas holds.
+// 1 once after the page's canvas for `s` lost its context and got it back
+// blank; the watch is set up at the first call.
+EM_JS(int, lienzoEnBlanco, (SDL_Surface* s), {
+    var d = SDL.surfaces[s];
+    if (!d.vigilado) {
+        d.vigilado = true;
+        if (d.canvas && d.canvas.addEventListener) d.canvas.addEventListener('contextrestored', function () { d.enBlanco = true; });
+    }
+    var blanco = !!d.enBlanco;
+    d.enBlanco = false;
+    return blanco ? 1 : 0;
+});
+
+// Called by the page at an animation frame (pedirCuadro): the areas of the
+// screen `s` presented since the last, each cut down to what changed
+// (recortarCambio) and put onto the canvas with putImageData from the
+// screen's pixels as they are then (the game draws and presents a frame
+// without yielding in between, so they are its last frame's). An area
+// presented twice, or inside another, is put once: the second finds nothing
+// changed. Nothing for a screen freed meanwhile.
+extern "C" EMSCRIPTEN_KEEPALIVE void volcarPantalla(SDL_Surface* s)
+{
+    pedidas = false;
+    const size_t n = numPendientes;
+    numPendientes = 0;
+    if (s != pendientesDe || pantallaEnMemoria(s) == 0) {
+        return;
+    }
+    if (lienzoEnBlanco(s) != 0 || s != sombraDe) {
+        tomarSombra(s);
+        ponerArea(s, 0, 0, 0, 0);
+        return;
+    }
+    for (size_t i = 0; i < n; i++) {
+        if (recortarCambio(s, &pendientes[i])) {
+            ponerArea(s, pendientes[i].x, pendientes[i].y, pendientes[i].w, pendientes[i].h);
+        }
+    }
+}
+
+// volcarPantalla(s) at the browser's next animation frame; in an animation
+// frame that woke the game (SDL_Delay), at the game's next wait, still
+// inside this frame; without requestAnimationFrame (node), at once.
+EM_JS(void, pedirCuadro, (SDL_Surface* s), {
+    if (SDL.enCuadro) SDL.volcarAlEsperar = s;
+    else if (typeof requestAnimationFrame == 'function') requestAnimationFrame(function () { _volcarPantalla(s); });
+    else _volcarPantalla(s);
+});
+
+// Hands the page these areas of its screen, clipped to it; nothing for
+// another surface or for a screen only its canvas holds.
 static void presentar(SDL_Surface* s, const SDL_Rect* rects, int n)
 {
-    if (s != nullptr && n > 0 && pantallaEnMemoria(s) != 0) {
-        entregar(s, rects, n);
+    if (s == nullptr || n <= 0 || pantallaEnMemoria(s) == 0) {
+        return;
+    }
+    if (s != pendientesDe) {
+        numPendientes = 0;
+        pendientesDe = s;
+    }
+    for (int i = 0; i < n; i++) {
+        const int x0 = std::max<int>(rects[i].x, 0), y0 = std::max<int>(rects[i].y, 0);
+        const int x1 = std::min(rects[i].x + rects[i].w, s->w), y1 = std::min(rects[i].y + rects[i].h, s->h);
+        if (x1 <= x0 || y1 <= y0) {
+            continue;
+        }
+        // No room left (a hidden page has no animation frames to empty
+        // it): one area, the whole screen.
+        if (numPendientes == MAX_PENDIENTES) {
+            pendientes[0] = {0, 0, static_cast<Uint16>(s->w), static_cast<Uint16>(s->h)};
+            numPendientes = 1;
+            break;
+        }
+        pendientes[numPendientes++] = {static_cast<Sint16>(x0), static_cast<Sint16>(y0), static_cast<Uint16>(x1 - x0),
+                                       static_cast<Uint16>(y1 - y0)};
+    }
+    if (!pedidas && numPendientes > 0) {
+        pedidas = true;
+        pedirCuadro(s);
     }
 }
 
@@ -505,57 +516,51 @@ int Mix_Playing(int canal)
 // woke it is put onto the canvas now, inside that frame.
 EM_JS(void, terminarCuadro, (), {
     SDL.enCuadro = false;
-    var volcar = SDL.volcarAlEsperar;
-    SDL.volcarAlEsperar = null;
-    if (volcar) volcar();
+    var s = SDL.volcarAlEsperar;
+    SDL.volcarAlEsperar = 0;
+    if (s) _volcarPantalla(s);
 });
 
-// 1 on a shown page with animation frames (not in node, not hidden).
-EM_JS(int, hayCuadros, (), {
-    return typeof requestAnimationFrame == 'function' && typeof document == 'object' &&
-        typeof document.visibilityState == 'string' && !document.hidden ? 1 : 0;
-});
-
-// Until the first animation frame at or after `ms` milliseconds from now
-// (within a millisecond), which then counts as the frame the game is in;
-// should the page be hidden meanwhile (no more frames), until `ms` have
-// passed (vigilarOcultacion).
-EM_ASYNC_JS(void, esperarCuadro, (int ms), {
+// `ms` milliseconds. Up to ESPERA_POR_CUADROS_MS on a shown page: until the
+// first animation frame at or after that time (within a millisecond), which
+// then counts as the frame the game is in; should the page be hidden
+// meanwhile (no more frames), until `ms` have passed. Otherwise (longer, a
+// hidden page, node) by a timer.
+EM_ASYNC_JS(void, esperar, (int ms, int porCuadros), {
     await new Promise(function (listo) {
         var fin = performance.now() + ms - 1, hecho = false;
         var acabar = function (enCuadro) {
-            if (hecho) return;
-            hecho = true;
-            SDL.esperaOculta = null;
-            SDL.enCuadro = enCuadro;
-            listo();
+            if (!hecho) {
+                hecho = true;
+                SDL.esperaOculta = null;
+                SDL.enCuadro = enCuadro;
+                listo();
+            }
         };
+        var porTiempo = function () { setTimeout(acabar, Math.max(0, fin - performance.now()), false); };
+        if (!porCuadros || typeof document != 'object' || typeof document.visibilityState != 'string' ||
+            document.hidden) {
+            porTiempo();
+            return;
+        }
+        if (!SDL.vigilaOculta) {
+            SDL.vigilaOculta = true;  // one listener, taken away by the page with the game's others
+            document.addEventListener('visibilitychange', function () {
+                if (document.hidden && SDL.esperaOculta) SDL.esperaOculta();
+            });
+        }
+        SDL.esperaOculta = porTiempo;
         var cuadro = function () {
             if (!hecho) performance.now() >= fin ? acabar(true) : requestAnimationFrame(cuadro);
         };
-        SDL.esperaOculta = function () { setTimeout(acabar, Math.max(0, fin - performance.now()), false); };
         requestAnimationFrame(cuadro);
-    });
-});
-
-// Ends a wait for an animation frame by a timer when the page is hidden.
-// Installed once, before the game runs (the page takes it away with the
-// game's other listeners).
-EM_JS(void, vigilarOcultacion, (), {
-    if (typeof document != 'object' || typeof document.visibilityState != 'string') return;
-    document.addEventListener('visibilitychange', function () {
-        if (document.hidden && SDL.esperaOculta) SDL.esperaOculta();
     });
 });
 
 void SDL_Delay(Uint32 ms)
 {
     terminarCuadro();
-    if (ms <= ESPERA_POR_CUADROS_MS && hayCuadros() != 0) {
-        esperarCuadro(static_cast<int>(ms));
-    } else {
-        emscripten_sleep(ms);
-    }
+    esperar(static_cast<int>(ms), ms <= ESPERA_POR_CUADROS_MS ? 1 : 0);
 }
 
 unsigned sleep(unsigned segundos)
@@ -576,5 +581,5 @@ int usleep(useconds_t microsegundos)
 
 namespace {
 // The sounds are watched from the start, before the game plays any.
-[[maybe_unused]] const bool sonidosVigilados = (vigilarSonidos(), vigilarOcultacion(), true);
+[[maybe_unused]] const bool sonidosVigilados = (vigilarSonidos(), true);
 } // namespace
