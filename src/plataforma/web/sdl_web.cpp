@@ -35,8 +35,9 @@
 //    those areas: grafica/dirty.cpp). SDL_Flip and SDL_UpdateRects, which
 //    do nothing there, hand the page's canvas the areas presented, gathered
 //    until the browser's next animation frame, where each is one
-//    putImageData from the screen's pixels: the game draws 100 frames a
-//    second, the browser shows at most its own rate. Each area is first cut
+//    putImageData from the screen's pixels: the browser shows at most its
+//    own rate, whatever the game draws (one frame per animation frame once
+//    its waits end at them, SDL_Delay below). Each area is first cut
 //    down to the rows and columns whose pixels differ from what the canvas
 //    holds (a copy of it is kept in memory), and left out when none does:
 //    the browser redraws and composites only the part of the canvas that
