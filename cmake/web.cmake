@@ -60,6 +60,7 @@ function(tumbleon_web_programas)
     # none of them is through a function pointer (plataforma.cpp calls the
     # real clock by name): a third of the page's code less, and less to do.
     -sASYNCIFY_IGNORE_INDIRECT
+    -sENVIRONMENT=web         # a page only: none of the runtime's node or worker code
     -sINVOKE_RUN=0            # the page starts the game on the first key or tap
     -sEXIT_RUNTIME=0
     # The page calls the game's functions directly (not through ccall, which

@@ -125,6 +125,7 @@ std::string CapturaSalida::terminar()
 }
 
 Uint32 RelojFalso::ahora = 0;
+Uint32 RelojFalso::deMasMs = 0;
 std::vector<Uint32> RelojFalso::esperasMs;
 std::vector<unsigned> RelojFalso::esperasSegundos;
 
@@ -133,7 +134,7 @@ Uint32 leerFalso() { return RelojFalso::ahora; }
 void esperarFalsoMs(Uint32 ms)
 {
     RelojFalso::esperasMs.push_back(ms);
-    RelojFalso::ahora += ms;
+    RelojFalso::ahora += ms + RelojFalso::deMasMs;
 }
 void esperarFalsoSegundos(unsigned s)
 {
@@ -145,6 +146,7 @@ void esperarFalsoSegundos(unsigned s)
 void RelojFalso::instalar(Uint32 inicio)
 {
     ahora = inicio;
+    deMasMs = 0;
     esperasMs.clear();
     esperasSegundos.clear();
     static const Reloj falso = {leerFalso, esperarFalsoMs, esperarFalsoSegundos};

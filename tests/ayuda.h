@@ -54,9 +54,12 @@ private:
 };
 
 // A clock that tests drive: reads return `ahora`, waits add to it and are
-// recorded.
+// recorded; each wait in milliseconds takes `deMasMs` longer than asked (0
+// unless a test sets it; instalar resets it), as the web page's waits end
+// at the next animation frame.
 struct RelojFalso {
     static Uint32 ahora;
+    static Uint32 deMasMs;
     static std::vector<Uint32> esperasMs;
     static std::vector<unsigned> esperasSegundos;
     static void instalar(Uint32 inicio);

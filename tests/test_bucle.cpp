@@ -60,6 +60,44 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPasos{"MuchoAtraso", 0, 600000, 60000, 0, 600000}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
+#ifndef TUMBLEON_GP2X
+// A wait that ends later than asked (the web page's, at its next animation
+// frame) owes the ticks that fell due meanwhile in the same pass, the
+// remainder carried: over the frames, 100 ticks a second as before.
+struct CasoEsperaLarga {
+    const char* nombre;
+    Uint32 reloj, ahora, deMas;  // logic clock, clock, milliseconds the wait oversleeps
+    int pasos;
+    Uint32 relojDespues;
+};
+
+class BuclePasosEsperaLarga : public ::testing::TestWithParam<CasoEsperaLarga> {
+protected:
+    void TearDown() override { RelojFalso::quitar(); }
+};
+
+TEST_P(BuclePasosEsperaLarga, CuentaLosPasosQueLaEsperaTardo)
+{
+    const CasoEsperaLarga& c = GetParam();
+    RelojFalso::instalar(c.ahora);
+    RelojFalso::deMasMs = c.deMas;
+    relojLogico = static_cast<int32_t>(c.reloj);
+    EXPECT_EQ(calcularPasos(), c.pasos);
+    EXPECT_EQ(static_cast<Uint32>(relojLogico), c.relojDespues);
+    EXPECT_LT(RelojFalso::ahora - static_cast<Uint32>(relojLogico), static_cast<Uint32>(paso));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, BuclePasosEsperaLarga,
+    ::testing::Values(
+        // Woken at a 60 Hz frame: 16 or 17 ms after the last.
+        CasoEsperaLarga{"UnCuadroUnPaso", 1000, 1000, 7, 1, 1010},
+        CasoEsperaLarga{"UnCuadroDosPasos", 1000, 1007, 13, 2, 1020},
+        CasoEsperaLarga{"JustoDosPasos", 1000, 1003, 10, 2, 1020},
+        CasoEsperaLarga{"CruzaElDesborde", 0xFFFFFFF0u, 0xFFFFFFF4u, 13, 2, 4}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+#endif
+
 // ---------------------------------------------------------------- events
 
 class BucleEventos : public PruebaSdl {

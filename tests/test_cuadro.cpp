@@ -206,11 +206,14 @@ uint64_t huella(SDL_Surface* s)
 // What the window held before it was covered or lost is gone. On the web,
 // where the canvas keeps its pixels, it is wiped all the same (after
 // whatever was still waiting for an animation frame), so that each run of
-// the minute starts from the same canvas.
+// the minute starts from the same canvas, and it says so as a canvas whose
+// context was lost and given back does: the page, which puts only the
+// pixels that changed, must then put them all.
 #ifdef __EMSCRIPTEN__
 EM_JS(void, ensuciarLienzo, (), {
     Module.animar();
     new Uint32Array(Module.canvas.pixeles.buffer).fill(0xFF03FE01);
+    Module.canvas.avisar('contextrestored');
 });
 #endif
 void ensuciarVentana()

@@ -93,9 +93,12 @@ int calcularPasos()
     // free of signed overflow.
     const int32_t e = static_cast<int32_t>(ahora - static_cast<Uint32>(relojLogico));
     if (e < paso) {
-        esperarMs(static_cast<Uint32>(paso) - static_cast<Uint32>(e));
-        relojLogico = static_cast<int32_t>(static_cast<Uint32>(relojLogico) + static_cast<Uint32>(paso));
-        return 1;
+        // A wait that took longer (the web page's, to its next animation
+        // frame) owes the ticks that fell due meanwhile now, in this pass.
+        const Uint32 deMas = esperarPaso(static_cast<Uint32>(paso) - static_cast<Uint32>(e));
+        const int32_t n = 1 + static_cast<int32_t>(deMas / static_cast<Uint32>(paso));
+        relojLogico = static_cast<int32_t>(static_cast<Uint32>(relojLogico) + static_cast<Uint32>(n * paso));
+        return n;
     }
     const int32_t n = e / paso;
     relojLogico = static_cast<int32_t>(static_cast<Uint32>(relojLogico) + static_cast<Uint32>(n * paso));

@@ -61,8 +61,9 @@ void ponerVolumen(int volumen);
 int volumenTrasBoton(int boton, int actual);
 
 // Logic ticks owed by the clock, at least 1: sleeps out the rest of the step
-// when less than one is owed; otherwise every whole step since relojLogico,
-// the remainder carried. Right across the clock's 32-bit wrap.
+// when less than one is owed (esperarPaso), and owes one tick more for every
+// whole step the sleep took beyond it; otherwise every whole step since
+// relojLogico, the remainder carried. Right across the clock's 32-bit wrap.
 int calcularPasos();
 
 // One frame, back to front: background, clouds, scoreboard, characters, hit

@@ -330,6 +330,19 @@ void esperarMs(Uint32 ms)
     }
     relojActual.esperarMs(ms);
 }
+Uint32 esperarPaso(Uint32 ms)
+{
+#ifdef TUMBLEON_GP2X
+    esperarMs(ms);
+    return 0;
+#else
+    const Uint32 antes = leerReloj();
+    esperarMs(ms);
+    const Uint32 tardado = leerReloj() - antes;
+    return tardado > ms ? tardado - ms : 0;
+#endif
+}
+
 void esperarSegundos(unsigned segundos)
 {
     if (relojActual.esperarSegundos == esperaSistema) {

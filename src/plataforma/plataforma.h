@@ -91,6 +91,13 @@ void cambiarReloj(const Reloj* reloj);
 Uint32 leerReloj();
 void esperarMs(Uint32 ms);
 void esperarSegundos(unsigned segundos);
+// Waits `ms` milliseconds before the next logic tick falls due (esperarMs)
+// and answers how many more the wait took, read on leerReloj: 0 for an
+// exact wait (a test's clock), the rest of the animation frame on the web
+// page, whose short waits end at one (sdl_web.cpp). The handheld always
+// answers 0: it counts one tick per wait, as it always has. Called by
+// calcularPasos.
+Uint32 esperarPaso(Uint32 ms);
 // Takes `ms` milliseconds of the clock out of leerReloj, as if the game had
 // been paused that long (nothing while it is paused: that time is out
 // already), so the logic owes no ticks for them. Called for the full-screen

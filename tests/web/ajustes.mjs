@@ -22,7 +22,16 @@ async function empezar(pagina) {
 }
 // Holds a key (or runs `mientras`) for 700 ms: how far character 1 went.
 async function mover(pagina, pulsar, soltar) {
-  const antes = personaje1(await lienzo(pagina));
+  // From where character 1 stands still: right after a walk its last step
+  // may still be on the canvas, whose frame sits a few pixels off.
+  let antes = personaje1(await lienzo(pagina));
+  for (let i = 0; i < 10; i++) {
+    await esperar(100);
+    const ahora = personaje1(await lienzo(pagina));
+    const quieto = antes && ahora && Math.abs(ahora.x - antes.x) < 0.5;
+    antes = ahora;
+    if (quieto) break;
+  }
   await pulsar();
   await esperar(700);
   await soltar();

@@ -17,8 +17,15 @@
     get: function () { return this._h; },
     set: function (h) { this._h = h; this.pixeles = new Uint8ClampedArray(this._w * this._h * 4); }
   });
-  Lienzo.prototype.addEventListener = nada;
+  // Listeners are kept, for a test to tell the canvas's events (avisar).
+  Lienzo.prototype.addEventListener = function (tipo, f) {
+    this.escuchas = this.escuchas || [];
+    this.escuchas.push([tipo, f]);
+  };
   Lienzo.prototype.removeEventListener = nada;
+  Lienzo.prototype.avisar = function (tipo) {
+    (this.escuchas || []).forEach(function (e) { if (e[0] === tipo) e[1]({ type: tipo }); });
+  };
   Lienzo.prototype.getBoundingClientRect = function () {
     return { left: 0, top: 0, width: this._w, height: this._h };
   };

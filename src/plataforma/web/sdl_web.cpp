@@ -6,6 +6,14 @@
 //    recorded (the pause and the sound checks ask it).
 //  - sleep and usleep would spin the page: they wait through the browser
 //    instead, and the page goes on drawing and taking input meanwhile.
+//  - SDL_Delay waits with a timer there. Here a short wait (the main loop's
+//    between ticks, the pause's) ends at the first animation frame at or
+//    after its time: the game runs as the browser draws, one wake-up per
+//    animation frame that plays the one or two ticks due (the loop counts
+//    them by the clock, so play is still 100 ticks a second), not 100
+//    timers a second; and what it presents then is put onto the canvas in
+//    that same frame. A hidden page has no animation frames: there, for a
+//    longer wait and in node, a timer.
 //  - Mix_Playing there asks the browser whether a sound is still sounding:
 //    a paused sound counts as finished, and one in a suspended audio context
 //    (the player's mute, a browser that waits for a gesture) never finishes,
@@ -27,8 +35,14 @@
 //    those areas: grafica/dirty.cpp). SDL_Flip and SDL_UpdateRects, which
 //    do nothing there, hand the page's canvas the areas presented, gathered
 //    until the browser's next animation frame, where each is one
-//    putImageData from the screen's pixels: the game draws 100 frames a
-//    second, the browser shows at most its own rate.
+//    putImageData from the screen's pixels: the browser shows at most its
+//    own rate, whatever the game draws (one frame per animation frame once
+//    its waits end at them, SDL_Delay below). Each area is first cut
+//    down to the rows and columns whose pixels differ from what the canvas
+//    holds (a copy of it is kept in memory), and left out when none does:
+//    the browser redraws and composites only the part of the canvas that
+//    was written, which is most of the page's CPU where it renders in
+//    software.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <emscripten.h>
@@ -38,7 +52,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <cstring>
 
 extern "C" {
 
@@ -49,6 +64,12 @@ extern "C" {
 // OPACA when no pixel has an alpha byte other than 255, and its alpha
 // (SDL_SetAlpha) in the low byte.
 constexpr int OPACA = 0x100;
+// SDL_Delay: waits up to this long (milliseconds; two animation frames at
+// 60 a second) end at an animation frame, longer ones by a timer.
+constexpr Uint32 ESPERA_POR_CUADROS_MS = 34;
+// Areas presented and not yet put onto the canvas that are kept; past them
+// they become one, the whole screen.
+constexpr size_t MAX_PENDIENTES = 256;
 EM_JS(int, estadoDeSuperficie, (SDL_Surface* s), {
     var d = SDL.surfaces[s];
     return d.enMemoria ? 0x200 | (d.opaca ? 0x100 : 0) | (d.alpha & 0xff) : 0;
@@ -62,7 +83,31 @@ EM_JS(void, marcarEnMemoria, (SDL_Surface* s, int opaca), {
 // on: counted as locked without reading its canvas.
 EM_JS(void, contarBloqueo, (SDL_Surface* s), { SDL.surfaces[s].locked++; });
 
+// Whether `s` is the page's screen and drawn in memory: what the page's
+// canvas shows comes from its pixels.
+EM_JS(int, pantallaEnMemoria, (SDL_Surface* s), {
+    var d = SDL.surfaces[s];
+    return d && d.usePageCanvas && d.enMemoria ? 1 : 0;
+});
+
 namespace {
+
+// What the page's canvas holds: the screen's pixels as last handed over
+// (rows of `w`), for the screen `sombraDe`; taken when its pixels come into
+// memory from the canvas, then kept up to date by recortarCambio.
+SDL_Surface* sombraDe = nullptr;
+uint32_t* sombra = nullptr;
+
+void tomarSombra(SDL_Surface* s)
+{
+    free(sombra);
+    sombra = static_cast<uint32_t*>(malloc(static_cast<size_t>(s->w) * static_cast<size_t>(s->h) * sizeof(uint32_t)));
+    sombraDe = sombra != nullptr ? s : nullptr;
+    for (int y = 0; sombra != nullptr && y < s->h; y++) {
+        memcpy(&sombra[static_cast<size_t>(y) * s->w], static_cast<const Uint8*>(s->pixels) + y * s->pitch,
+               static_cast<size_t>(s->w) * sizeof(uint32_t));
+    }
+}
 
 bool esOpaca(const SDL_Surface* s)
 {
@@ -87,6 +132,9 @@ int enMemoria(SDL_Surface* s)
     }
     SDL_LockSurface(s);
     marcarEnMemoria(s, esOpaca(s) ? 1 : 0);
+    if (pantallaEnMemoria(s) != 0) {
+        tomarSombra(s);
+    }
     return estadoDeSuperficie(s);
 }
 
@@ -215,63 +263,147 @@ int SDL_FillRect(SDL_Surface* destino, const SDL_Rect* rect, Uint32 color)
     return 0;
 }
 
-// Whether `s` is the page's screen and drawn in memory: what the page's
-// canvas shows comes from its pixels.
-EM_JS(int, pantallaEnMemoria, (SDL_Surface* s), {
-    var d = SDL.surfaces[s];
-    return d && d.usePageCanvas && d.enMemoria ? 1 : 0;
-});
+namespace {
 
-// `n` areas of the page's screen, put onto the page's canvas at the
-// browser's next animation frame with all others handed over until then,
-// each one putImageData from the screen's pixels as they are then (the game
-// draws and presents a frame without yielding in between, so they are its
-// last frame's). Without requestAnimationFrame (node), at once.
-EM_JS(void, entregar, (SDL_Surface* s, const SDL_Rect* rects, int n), {
-    var d = SDL.surfaces[s];
-    var p = d.presentacion || (d.presentacion = { areas: [], pedida: false });
-    // An area inside one already waiting is left out (a sprite standing
-    // still repaints the same area every frame); one that holds others
-    // takes their place.
-    nuevas: for (var i = 0; i < n; i++) {
-        var r = (rects >> 2) + 4 * i;
-        var x = HEAP32[r], y = HEAP32[r + 1], w = HEAP32[r + 2], h = HEAP32[r + 3];
-        if (w <= 0 || h <= 0) continue;
-        var a = p.areas;
-        for (var j = 0; j < a.length; j += 4) {
-            if (x >= a[j] && y >= a[j + 1] && x + w <= a[j] + a[j + 2] && y + h <= a[j + 1] + a[j + 3]) continue nuevas;
-            if (a[j] >= x && a[j + 1] >= y && a[j] + a[j + 2] <= x + w && a[j + 1] + a[j + 3] <= y + h) {
-                a.splice(j, 4);
-                j -= 4;
-            }
+// The areas of the page's screen presented since the canvas last got them
+// (`pendientesDe`), and whether the canvas asked for them already.
+SDL_Surface* pendientesDe = nullptr;
+SDL_Rect pendientes[MAX_PENDIENTES];
+size_t numPendientes = 0;
+bool pedidas = false;
+
+// Cuts `r` (inside the screen `s`, which has the copy) down to the rows and
+// columns where the screen's pixels differ from what the canvas holds and
+// counts those as held from now on; false when none differs.
+bool recortarCambio(SDL_Surface* s, SDL_Rect* r)
+{
+    int x0 = r->w, x1 = -1, y0 = -1, y1 = -1;
+    for (int i = 0; i < r->h; i++) {
+        const uint32_t* p = fila(s, r->x, r->y + i);
+        const uint32_t* c = &sombra[static_cast<size_t>(r->y + i) * s->w + r->x];
+        if (memcmp(p, c, static_cast<size_t>(r->w) * sizeof(uint32_t)) == 0) {
+            continue;
         }
-        a.push(x, y, w, h);
+        int a = 0, b = r->w - 1;
+        while (p[a] == c[a]) {
+            a++;
+        }
+        while (p[b] == c[b]) {
+            b--;
+        }
+        x0 = std::min(x0, a);
+        x1 = std::max(x1, b);
+        if (y0 < 0) {
+            y0 = i;
+        }
+        y1 = i;
     }
-    if (p.pedida) return;
-    p.pedida = true;
-    var volcar = function () {
-        p.pedida = false;
-        if (SDL.surfaces[s] !== d) return;  // freed meanwhile
-        var w = d.width, h = d.height;
-        // A view of the game's memory, made again when the memory grows.
-        if (!d.imagen || d.imagen.data.buffer !== HEAPU8.buffer) {
-            var datos = new Uint8ClampedArray(HEAPU8.buffer, d.buffer, w * h * 4);
-            d.imagen = typeof ImageData == 'function' ? new ImageData(datos, w, h) : { data: datos, width: w, height: h };
-        }
-        for (var i = 0; i < p.areas.length; i += 4) {
-            d.ctx.putImageData(d.imagen, 0, 0, p.areas[i], p.areas[i + 1], p.areas[i + 2], p.areas[i + 3]);
-        }
-        p.areas.length = 0;
-    };
-    if (typeof requestAnimationFrame == 'function') requestAnimationFrame(volcar); else volcar();
+    if (y0 < 0) {
+        return false;
+    }
+    for (int i = y0; i <= y1; i++) {
+        memcpy(&sombra[static_cast<size_t>(r->y + i) * s->w + r->x + x0], fila(s, r->x + x0, r->y + i),
+               static_cast<size_t>(x1 - x0 + 1) * sizeof(uint32_t));
+    }
+    *r = {static_cast<Sint16>(r->x + x0), static_cast<Sint16>(r->y + y0), static_cast<Uint16>(x1 - x0 + 1),
+          static_cast<Uint16>(y1 - y0 + 1)};
+    return true;
+}
+
+} // namespace
+
+// One area of the screen `s` put onto the page's canvas from its pixels
+// (all of them when `w` is 0), through a view of the game's memory made
+// again when the memory grows.
+EM_JS(void, ponerArea, (SDL_Surface* s, int x, int y, int w, int h), {
+    var d = SDL.surfaces[s];
+    if (!d.imagen || d.imagen.data.buffer !== HEAPU8.buffer) {
+        var datos = new Uint8ClampedArray(HEAPU8.buffer, d.buffer, d.width * d.height * 4);
+        d.imagen = typeof ImageData == 'function' ? new ImageData(datos, d.width, d.height)
+                                                  : { data: datos, width: d.width, height: d.height };
+    }
+    if (w) d.ctx.putImageData(d.imagen, 0, 0, x, y, w, h); else d.ctx.putImageData(d.imagen, 0, 0);
 });
 
-// Hands the page these areas of its screen; nothing for another surface or
-// for a screen only its canvas holds.
+// 1 once after the page's canvas for `s` lost its context and got it back
+// blank; the watch is set up at the first call.
+EM_JS(int, lienzoEnBlanco, (SDL_Surface* s), {
+    var d = SDL.surfaces[s];
+    if (!d.vigilado) {
+        d.vigilado = true;
+        if (d.canvas && d.canvas.addEventListener) d.canvas.addEventListener('contextrestored', function () { d.enBlanco = true; });
+    }
+    var blanco = !!d.enBlanco;
+    d.enBlanco = false;
+    return blanco ? 1 : 0;
+});
+
+// Called by the page at an animation frame (pedirCuadro): the areas of the
+// screen `s` presented since the last, each cut down to what changed
+// (recortarCambio) and put onto the canvas with putImageData from the
+// screen's pixels as they are then (the game draws and presents a frame
+// without yielding in between, so they are its last frame's). An area
+// presented twice, or inside another, is put once: the second finds nothing
+// changed. Nothing for a screen freed meanwhile.
+extern "C" EMSCRIPTEN_KEEPALIVE void volcarPantalla(SDL_Surface* s)
+{
+    pedidas = false;
+    const size_t n = numPendientes;
+    numPendientes = 0;
+    if (s != pendientesDe || pantallaEnMemoria(s) == 0) {
+        return;
+    }
+    if (lienzoEnBlanco(s) != 0 || s != sombraDe) {
+        tomarSombra(s);
+        ponerArea(s, 0, 0, 0, 0);
+        return;
+    }
+    for (size_t i = 0; i < n; i++) {
+        if (recortarCambio(s, &pendientes[i])) {
+            ponerArea(s, pendientes[i].x, pendientes[i].y, pendientes[i].w, pendientes[i].h);
+        }
+    }
+}
+
+// volcarPantalla(s) at the browser's next animation frame; in an animation
+// frame that woke the game (SDL_Delay), at the game's next wait, still
+// inside this frame; without requestAnimationFrame (node), at once.
+EM_JS(void, pedirCuadro, (SDL_Surface* s), {
+    if (SDL.enCuadro) SDL.volcarAlEsperar = s;
+    else if (typeof requestAnimationFrame == 'function') requestAnimationFrame(function () { _volcarPantalla(s); });
+    else _volcarPantalla(s);
+});
+
+// Hands the page these areas of its screen, clipped to it; nothing for
+// another surface or for a screen only its canvas holds.
 static void presentar(SDL_Surface* s, const SDL_Rect* rects, int n)
 {
-    if (s != nullptr && n > 0 && pantallaEnMemoria(s) != 0) {
-        entregar(s, rects, n);
+    if (s == nullptr || n <= 0 || pantallaEnMemoria(s) == 0) {
+        return;
+    }
+    if (s != pendientesDe) {
+        numPendientes = 0;
+        pendientesDe = s;
+    }
+    for (int i = 0; i < n; i++) {
+        const int x0 = std::max<int>(rects[i].x, 0), y0 = std::max<int>(rects[i].y, 0);
+        const int x1 = std::min(rects[i].x + rects[i].w, s->w), y1 = std::min(rects[i].y + rects[i].h, s->h);
+        if (x1 <= x0 || y1 <= y0) {
+            continue;
+        }
+        // No room left (a hidden page has no animation frames to empty
+        // it): one area, the whole screen.
+        if (numPendientes == MAX_PENDIENTES) {
+            pendientes[0] = {0, 0, static_cast<Uint16>(s->w), static_cast<Uint16>(s->h)};
+            numPendientes = 1;
+            break;
+        }
+        pendientes[numPendientes++] = {static_cast<Sint16>(x0), static_cast<Sint16>(y0), static_cast<Uint16>(x1 - x0),
+                                       static_cast<Uint16>(y1 - y0)};
+    }
+    if (!pedidas && numPendientes > 0) {
+        pedidas = true;
+        pedirCuadro(s);
     }
 }
 
@@ -381,14 +513,67 @@ int Mix_Playing(int canal)
     return sonando;
 }
 
+// The game is about to wait: what it presented since an animation frame
+// woke it is put onto the canvas now, inside that frame.
+EM_JS(void, terminarCuadro, (), {
+    SDL.enCuadro = false;
+    var s = SDL.volcarAlEsperar;
+    SDL.volcarAlEsperar = 0;
+    if (s) _volcarPantalla(s);
+});
+
+// `ms` milliseconds. Up to ESPERA_POR_CUADROS_MS on a shown page: until the
+// first animation frame at or after that time (within a millisecond), which
+// then counts as the frame the game is in; should the page be hidden
+// meanwhile (no more frames), until `ms` have passed. Otherwise (longer, a
+// hidden page, node) by a timer.
+EM_ASYNC_JS(void, esperar, (int ms, int porCuadros), {
+    await new Promise(function (listo) {
+        var fin = performance.now() + ms - 1, hecho = false;
+        var acabar = function (enCuadro) {
+            if (!hecho) {
+                hecho = true;
+                SDL.esperaOculta = null;
+                SDL.enCuadro = enCuadro;
+                listo();
+            }
+        };
+        var porTiempo = function () { setTimeout(acabar, Math.max(0, fin - performance.now()), false); };
+        if (!porCuadros || typeof document != 'object' || typeof document.visibilityState != 'string' ||
+            document.hidden) {
+            porTiempo();
+            return;
+        }
+        if (!SDL.vigilaOculta) {
+            SDL.vigilaOculta = true;  // one listener, taken away by the page with the game's others
+            document.addEventListener('visibilitychange', function () {
+                if (document.hidden && SDL.esperaOculta) SDL.esperaOculta();
+            });
+        }
+        SDL.esperaOculta = porTiempo;
+        var cuadro = function () {
+            if (!hecho) performance.now() >= fin ? acabar(true) : requestAnimationFrame(cuadro);
+        };
+        requestAnimationFrame(cuadro);
+    });
+});
+
+void SDL_Delay(Uint32 ms)
+{
+    terminarCuadro();
+    esperar(static_cast<int>(ms), ms <= ESPERA_POR_CUADROS_MS ? 1 : 0);
+}
+
 unsigned sleep(unsigned segundos)
 {
+    terminarCuadro();
     emscripten_sleep(segundos * 1000u);
     return 0;
 }
 
 int usleep(useconds_t microsegundos)
 {
+    terminarCuadro();
     emscripten_sleep(microsegundos / 1000u);
     return 0;
 }
