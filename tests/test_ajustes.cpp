@@ -671,7 +671,7 @@ TEST(Argumentos, LasOpcionesMalasDanElUso)
         const std::string error = testing::internal::GetCapturedStderr();
         EXPECT_EQ(error.substr(error.find('\n') + 1),
                   "uso: tumbleon [--help] [--dos-jugadores] [--teclas] [--nivel facil|normal|dificil] [--sin-grabar] [--repetir ARCHIVO] "
-                  "[--servidor URL] [--anfitrion URL | --unirse URL CODIGO | --mirar URL CODIGO]\n");
+                  "[--servidor URL] [--anfitrion URL [--tics N] | --unirse URL CODIGO | --mirar URL CODIGO]\n");
     }
     ponerDosJugadores(0);
 }

@@ -171,7 +171,7 @@ TEST_P(JuegoArgumentos, SoloDosJugadoresYAyudaSeAceptan)
     const std::string salida = ::testing::internal::GetCapturedStdout();
     const std::string error = ::testing::internal::GetCapturedStderr();
     const std::string uso = "uso: ../juegos/tumbleon [--help] [--dos-jugadores] [--teclas] [--nivel facil|normal|dificil] [--sin-grabar] [--repetir ARCHIVO] "
-                  "[--servidor URL] [--anfitrion URL | --unirse URL CODIGO | --mirar URL CODIGO]\n";
+                  "[--servidor URL] [--anfitrion URL [--tics N] | --unirse URL CODIGO | --mirar URL CODIGO]\n";
     EXPECT_EQ(salida, c.estado == 0 ? uso : "");
     EXPECT_EQ(error, c.estado == 2 ? "../juegos/tumbleon: " + std::string(c.motivo) + "\n" + uso : "");
     EXPECT_EQ(dosJugadores(), c.dos);
@@ -216,6 +216,11 @@ INSTANTIATE_TEST_SUITE_P(
         CasoArgumentos{"Anfitrion", {"--anfitrion", "ws://127.0.0.1:7681"}, JUGAR, 0},
         CasoArgumentos{"UnirseConCodigoEnMinusculas", {"--unirse", "wss://salas.example/t", "abcdefghj"}, JUGAR, 0},
         CasoArgumentos{"Servidor", {"--servidor", "ws://10.0.0.2:7681"}, JUGAR, 0},
+        CasoArgumentos{"AnfitrionConTics", {"--tics", "6000", "--anfitrion", "ws://h"}, JUGAR, 0},
+        CasoArgumentos{"TicsSinAnfitrion", {"--tics", "6000", "--unirse", "ws://h", "ABCDEFGHJ"}, 2, 0,
+                       "--tics solo con --anfitrion (la duracion de la partida la pone quien hace la sala)"},
+        CasoArgumentos{"TicsCero", {"--anfitrion", "ws://h", "--tics", "0"}, 2, 0,
+                       "--tics necesita un numero de tics de 1 a 60480000"},
         CasoArgumentos{"AnfitrionSinDireccion", {"--anfitrion"}, 2, 0,
                        "--anfitrion sin direccion (ws://MAQUINA[:PUERTO][/RUTA])"},
         CasoArgumentos{"MirarSinCodigo", {"--mirar", "ws://h:1"}, 2, 0, "--mirar necesita URL y CODIGO"},

@@ -319,6 +319,7 @@ void empezarEnLinea(Juego* juego, Escenas* e, const PedidoEnLinea& pedido, int t
     red.url = pedido.url;
     red.codigo = pedido.codigo;
     red.semilla = static_cast<uint32_t>(time(nullptr));
+    red.ticsPartida = pedido.ticsPartida;
     red.grabarEnCarpeta = e->grabar != 0;
     FuenteRed fuente;
     fuente.siguiente = delJugador;

@@ -15,6 +15,7 @@
 #ifndef TUMBLEON_EN_LINEA_H
 #define TUMBLEON_EN_LINEA_H
 
+#include <cstdint>
 #include <string>
 
 struct Juego;
@@ -32,6 +33,7 @@ struct PedidoEnLinea {
     int papel;           // EN_LINEA_*
     std::string url;     // the relay: ws://HOST[:PORT][/PATH] or wss://...
     std::string codigo;  // joining or watching: the room's
+    uint32_t ticsPartida = 0;  // the host's: the match's length in ticks (0: until a player leaves)
 };
 
 // Whether this build plays online.

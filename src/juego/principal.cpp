@@ -18,6 +18,7 @@
 #endif
 
 #include <SDL_mixer.h>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +42,7 @@ namespace {
 // Every option the desktop game takes, as the usage line lists them.
 constexpr const char* OPCIONES =
     "[--help] [--dos-jugadores] [--teclas] [--nivel facil|normal|dificil] [--sin-grabar] [--repetir ARCHIVO] "
-    "[--servidor URL] [--anfitrion URL | --unirse URL CODIGO | --mirar URL CODIGO]";
+    "[--servidor URL] [--anfitrion URL [--tics N] | --unirse URL CODIGO | --mirar URL CODIGO]";
 
 // What the command line asked for besides two players: the key set-up
 // before play, the opponent's level for this run (-1: the settings'), no
@@ -55,8 +56,9 @@ struct Opciones {
     int papel;             // --anfitrion, --unirse, --mirar: EN_LINEA_*; -1 none
     const char* url;
     const char* codigo;
+    long tics;             // --tics: the host's match length in ticks; 0: until a player leaves
 };
-Opciones opciones = {0, -1, false, nullptr, nullptr, -1, nullptr, nullptr};
+Opciones opciones = {0, -1, false, nullptr, nullptr, -1, nullptr, nullptr, 0};
 
 // Whether the player pressed a key, a pad's button or the mouse while the
 // title was up (no event is looked at there): the menu opens then. Every
@@ -84,6 +86,15 @@ int teclaDuranteElTitulo()
 // folder the player typed the command in, CARPETA_INICIAL when a launcher
 // that changed folder left it (an absolute path), else the working
 // directory.
+// --tics' value: 1 to TIC_MAXIMO, else 0.
+long numeroDeTics(const char* texto)
+{
+    char* fin = nullptr;
+    errno = 0;
+    const long n = strtol(texto, &fin, 10);
+    return fin != texto && *fin == '\0' && errno == 0 && n >= 1 && n <= static_cast<long>(TIC_MAXIMO) ? n : 0;
+}
+
 // A room code as typed: small letters read as capitals.
 std::string aMayusculas(const char* texto)
 {
@@ -114,12 +125,12 @@ int leerArgumentos(int argc, char* const argv[])
     (void)argv;
     return JUGAR;
 #else
-    opciones = {0, -1, false, nullptr, nullptr, -1, nullptr, nullptr};  // the web page may start the game again
+    opciones = {0, -1, false, nullptr, nullptr, -1, nullptr, nullptr, 0};  // the web page may start the game again
     const char* orden = argc > 0 && argv[0] != nullptr && argv[0][0] != '\0' ? argv[0] : "tumbleon";
     // Each option at most once; nothing takes effect unless all are right.
     // The first thing wrong is named on a line of its own.
     int dos = 0;
-    Opciones leidas = {0, -1, false, nullptr, nullptr, -1, nullptr, nullptr};
+    Opciones leidas = {0, -1, false, nullptr, nullptr, -1, nullptr, nullptr, 0};
     bool ayuda = false;
     std::string error;
     const std::string niveles = "facil, normal o dificil";
@@ -129,7 +140,7 @@ int leerArgumentos(int argc, char* const argv[])
         const bool repetida = (a == "--dos-jugadores" && dos != 0) || (a == "--teclas" && leidas.teclas != 0) ||
                               (a == "--nivel" && leidas.nivel >= 0) || (a == "--sin-grabar" && leidas.sinGrabar) ||
                               (a == "--repetir" && leidas.repetir != nullptr) ||
-                              (a == "--servidor" && leidas.servidor != nullptr);
+                              (a == "--servidor" && leidas.servidor != nullptr) || (a == "--tics" && leidas.tics > 0);
         const bool enLinea = a == "--anfitrion" || a == "--unirse" || a == "--mirar";
         const int valores = a == "--anfitrion" ? 1 : 2;
         if (repetida) {
@@ -159,6 +170,10 @@ int leerArgumentos(int argc, char* const argv[])
                     ": no es la direccion de un servidor de salas (ws://MAQUINA[:PUERTO][/RUTA] o wss://...)";
         } else if (a == "--servidor") {
             leidas.servidor = argv[++i];
+        } else if (a == "--tics" && (!conValor || numeroDeTics(argv[i + 1]) <= 0)) {
+            error = "--tics necesita un numero de tics de 1 a " + std::to_string(TIC_MAXIMO);
+        } else if (a == "--tics") {
+            leidas.tics = numeroDeTics(argv[++i]);
         } else if (enLinea && leidas.papel >= 0) {
             error = a + ": una sola partida en linea por vez";
         } else if (enLinea && i + valores >= argc) {
@@ -176,6 +191,9 @@ int leerArgumentos(int argc, char* const argv[])
         } else {
             error = "opcion desconocida: '" + a + "'";
         }
+    }
+    if (error.empty() && leidas.tics > 0 && leidas.papel != EN_LINEA_ANFITRION) {
+        error = "--tics solo con --anfitrion (la duracion de la partida la pone quien hace la sala)";
     }
     if (!error.empty()) {
         fprintf(stderr, "%s: %s\nuso: %s %s\n", orden, error.c_str(), orden, OPCIONES);
@@ -264,6 +282,7 @@ int ejecutarJuego()
         pedido.papel = opciones.papel;
         pedido.url = opciones.url;
         pedido.codigo = opciones.codigo != nullptr ? aMayusculas(opciones.codigo) : "";
+        pedido.ticsPartida = static_cast<uint32_t>(opciones.tics);
         arranque.enLinea = &pedido;
         arranque.menuTrasTitulo = 0;
     }

@@ -23,7 +23,8 @@ constexpr const char* CARPETA_INICIAL = "TUMBLEON_CARPETA_INICIAL";
 // match, the web page's run ends with it): --anfitrion URL makes a room on
 // the relay at URL and plays it as the host, left; --unirse URL CODE joins
 // room CODE as the guest, right; --mirar URL CODE watches it; one of the
-// three at most; --servidor URL is the relay of the menu's Play online for
+// three at most (--tics N with --anfitrion: the match's length, as the
+// match runner's); --servidor URL is the relay of the menu's Play online for
 // this run (outranking the settings' servidor, not saved). URL is
 // ws://HOST[:PORT][/PATH] or wss://...; CODE a room code (small letters
 // read as capitals). With these or none, JUGAR. --help prints the usage line on standard
