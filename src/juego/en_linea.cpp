@@ -38,8 +38,8 @@ constexpr int DIRECCION_Y = 290;
 constexpr int AYUDA_ESPERA_Y = 330;
 constexpr int MAX_LETRAS_ESPERA = 45;      // characters of a line that fit the panel
 constexpr Uint8 PANEL_R = 20, PANEL_G = 25, PANEL_B = 60;  // dark blue, as the menu's panel
-constexpr SDL_Rect CIFRA = {4, 460, 360, 18};   // the round trip and corrections, bottom left
-constexpr int MAX_LETRAS_CIFRA = 30;
+constexpr SDL_Rect CIFRA = {4, 460, 500, 18};   // the round trip and corrections, bottom left
+constexpr int MAX_LETRAS_CIFRA = 41;
 constexpr SDL_Rect AVISO = {70, 210, 500, 40};  // "waiting for the other player" over the court
 constexpr uint32_t CIFRA_MS = 1000;        // the figure is written again this often
 constexpr uint32_t LINEA_FIN_MS = 4000;    // the end's line stays this long (or until a key)

@@ -31,7 +31,7 @@ constexpr const char* TEXTOS[NUM_TEXTOS] = {
     "play online",
     "connecting to the relay ...",
     "room code:",
-    "give the other player the code and the address:",
+    "give the other player the code and:",
     "waiting for the other player",
     "waiting for the match to begin",
     "the connection was cut: coming back ...",

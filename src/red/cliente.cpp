@@ -169,6 +169,8 @@ void tomarConfirmados(ClienteRed* c)
         c->puntos2 += mundo.puntos2 - antes2;
         if (t.finDeSet) {
             anotarSet(c, mundo.puntos1, mundo.puntos2);
+            decir(c, "fin de set, tic " + std::to_string(t.tic) + ": " + std::to_string(mundo.puntos1) + " - " +
+                         std::to_string(mundo.puntos2));
         }
         c->ultimoMundo = mundo;
         c->ultimoFinDeSet = t.finDeSet;

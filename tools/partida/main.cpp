@@ -23,7 +23,7 @@
 // Online, through the relay (tumbleon-sala), in real time at 100 ticks a
 // second, each player the scripted player with its own --semilla:
 //   partida --anfitrion URL [--tics N]   makes a room, prints "sala: CODE"
-//   partida --unirse URL CODE            joins it
+//   partida --unirse URL CODE            joins it (--espejo: played by the computer's rule)
 //   partida --mirar URL CODE             watches it
 // with --grabar FILE keeping the match as a replay (tools/partida/en_red.h).
 // URL: ws://HOST[:PORT][/PATH], or wss://... through TLS, the server's
@@ -75,8 +75,9 @@ void uso(FILE* salida)
           "  --grabar ARCHIVO   graba la partida jugada como repeticion (como la graba el juego)\n"
 #ifdef TUMBLEON_EN_RED
           "     partida --anfitrion URL [--tics N] [--semilla N] [--grabar ARCHIVO]\n"
-          "     partida --unirse URL CODIGO [--semilla N] [--grabar ARCHIVO]\n"
+          "     partida --unirse URL CODIGO [--semilla N] [--espejo] [--grabar ARCHIVO]\n"
           "     partida --mirar URL CODIGO [--grabar ARCHIVO]\n"
+          "  --espejo           en linea: este lado lo juega el ordenador normal, no el guion\n"
           "  URL                ws://MAQUINA[:PUERTO][/RUTA] o wss://... (TLS, el certificado comprobado)\n"
           "  --anfitrion URL    crea una sala en el servidor de salas, dice su codigo y juega en ella\n"
           "  --unirse URL COD   juega en la sala con ese codigo\n"
