@@ -53,6 +53,12 @@ void empezarEnLinea(Juego* juego, Escenas* escenas, const PedidoEnLinea& pedido,
 // (the other side told); in the match it leaves it (told, the line, back).
 // Closing the window leaves too.
 
+// The menu's Play online (PANTALLA_MENU_RED): Host, Join, Watch, the
+// room's code and the relay's address typed in (the address starts as the
+// settings' servidor, or --servidor's); Enter starts, Escape goes back to
+// the menu. Called by the menu.
+void abrirMenuEnLinea(Juego* juego, Escenas* escenas);
+
 // Releases the screens' state (an online match still on is left, told).
 // Called by liberarEscenas.
 void liberarEnLinea(Escenas* escenas);

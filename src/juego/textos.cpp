@@ -61,6 +61,17 @@ constexpr const char* TEXTOS[NUM_TEXTOS] = {
     "the relay speaks another version",
     "not a relay's address (ws://host:port)",
     "this build has no online play",
+    "host a match",
+    "join a match",
+    "watch a match",
+    "code:",
+    "relay:",
+    "this game's own",
+    "back",
+    "type the room's code first",
+    "type the relay's address first",
+    "type on code or relay   enter: go   esc: back",
+    "or, on this network:",
 };
 
 } // namespace

@@ -2,17 +2,18 @@
 # Online play in the real desktop game, on 127.0.0.1, against the match
 # runner through the relay (tumbleon-sala) and the delaying proxy
 # (tests/e2e/retraso.py). One case per run, each with its own ports:
-#   partida  in a real window (Xvfb): the game hosts (--anfitrion) through
-#            30 ms of delay; the wait screen shows the room's code; the
-#            runner joins as the computer's rule (--espejo); xdotool
-#            serves with the game's jump, then holds Left (every point the
-#            computer's, about 3 s each); the game's connection is cut once (the proxy's
-#            --corte) and comes back; the match goes to the end of its first
-#            set; then the runner leaves: the game says so in one line and
-#            goes back to its menu, Quit ends it with status 0; every
-#            fingerprint equal on both sides, the game's replay checks.
-#            Screenshots in the work folder (and in $TUMBLEON_CAPTURAS when
-#            set: docs/ takes en-linea-espera.png and en-linea.png from there).
+#   partida  in a real window (Xvfb): the game hosts from its menu (Play
+#            online, Host) on its own relay (none set), which shows the
+#            room's code; the runner joins as the computer's rule
+#            (--espejo) through 30 ms of delay, cut once by the proxy
+#            (--corte): the game shows the wait for the other, who comes
+#            back; xdotool serves with the game's jump, then holds Left
+#            (every point the computer's, about 5 s each) to the end of the
+#            first set; then the runner leaves: the game says so in one
+#            line and goes back to its menu, Quit ends it with status 0;
+#            every fingerprint equal, the game's replay checks. Screenshots
+#            in the work folder (and in $TUMBLEON_CAPTURAS when set:
+#            docs/en-linea-espera.png and docs/en-linea.png come from there).
 #   corte    the runner killed mid-match (its connection cut, never back):
 #            the game shows the wait for the other, then after 10 s one line,
 #            the menu, its replay kept and checking.
@@ -24,7 +25,7 @@
 # Everything it starts is stopped on the way out. Exits 77 (skipped) where
 # Xvfb or xdotool is missing (partida).
 #   en_linea.sh CASO JUEGO SALA PARTIDA FUENTES
-set -u
+set -uo pipefail
 caso=$1 juego=$2 sala=$3 partida=$4 fuentes=$5
 dir=$(mktemp -d /tmp/tumbleon-en-linea-XXXXXX)
 pids=()
@@ -107,31 +108,51 @@ captura() {
 
 case $caso in
 partida)
-  proxy proxy_juego --retraso 30 --jitter 10 --corte 6; pj=$puerto_proxy
-  jugar juego --anfitrion "ws://127.0.0.1:$pj"
-  codigo=$(esperar_linea "$dir/juego.out" "^sala: " 150 | sed 's/^sala: //') || falla "the game made no room"
+  # Hosted from the menu with no relay set: the game's own. Escape opens
+  # the menu, Play online is its fourth entry, Host its first (the menu
+  # over the match that began after the title).
+  jugar juego
+  for _ in $(seq 50); do
+    ventana=$(xdotool search --name "^Tumbleon" 2>/dev/null | head -1)
+    [ -n "$ventana" ] && break
+    sleep 0.2
+  done
+  [ -n "$ventana" ] || falla "no game window"
+  xdotool windowfocus --sync "$ventana" 2>/dev/null
+  esperar_linea "$dir/juego.out" "Frames per segon" 100 >/dev/null || falla "no play after the title"
+  xdotool key Escape
+  sleep 0.5
+  xdotool key Down Down Down Return
+  sleep 0.5
+  captura en-linea-menu.png
+  xdotool key Return
+  codigo=$(esperar_linea "$dir/juego.out" "^sala: " 150 | sed 's/^sala: //')
+  [ -n "$codigo" ] || falla "the game made no room"
+  local_=$(grep -m1 "^sala local: ws://127.0.0.1:" "$dir/juego.out" | sed 's/.*://')
+  [ -n "$local_" ] || falla "the game's own relay does not listen"
+  # The guest through the delaying proxy, which cuts it once: it comes back.
+  puerto=$local_
+  proxy proxy_invitado --retraso 30 --jitter 10 --corte 8; pi=$puerto_proxy
   sleep 0.5
   captura en-linea-espera.png
-  ventana=$(xdotool search --name "^Tumbleon" 2>/dev/null | head -1)
-  [ -n "$ventana" ] || falla "no game window"
-  "$partida" --carpeta "$fuentes" --unirse "$url" "$codigo" --espejo >"$dir/invitado.out" 2>"$dir/invitado.err" &
+  "$partida" --carpeta "$fuentes" --unirse "ws://127.0.0.1:$pi" "$codigo" --espejo >"$dir/invitado.out" 2>"$dir/invitado.err" &
   pid_invitado=$!; pids+=($pid_invitado)
   esperar_linea "$dir/invitado.out" "esta en la sala" 50 >/dev/null || falla "the runner did not get in"
   # The host serves (a jump under the ball), then keeps to its left wall:
   # each point is the computer's, and it serves the next itself.
-  xdotool keydown --window "$ventana" Up
+  xdotool keydown Up
   sleep 1.5
-  xdotool keyup --window "$ventana" Up
-  xdotool keydown --window "$ventana" Left
+  xdotool keyup Up
+  xdotool keydown Left
   sleep 1.5
   captura en-linea.png
-  esperar_linea "$dir/juego.err" "the connection was cut: coming back" 100 >/dev/null ||
-    falla "the game did not say its connection was cut"
-  esperar_linea "$dir/invitado.out" "de vuelta\|otra vez en la sala" 100 >/dev/null ||
-    falla "the game did not come back to its seat"
+  esperar_linea "$dir/juego.err" "^the other player's connection was cut: waiting for them$" 100 >/dev/null ||
+    falla "the game did not show the wait for the other"
+  esperar_linea "$dir/invitado.out" "de vuelta en la sala" 100 >/dev/null ||
+    falla "the runner did not come back to its seat"
   esperar_linea "$dir/invitado.out" "^fin de set" 1500 >/dev/null || falla "no set's end within 150 s"
   sleep 0.5
-  xdotool keyup --window "$ventana" Left
+  xdotool keyup Left
   kill -TERM "$pid_invitado"
   wait "$pid_invitado"
   grep -q "DISTINTA" "$dir/invitado.out" && falla "fingerprints differ"
@@ -140,7 +161,7 @@ partida)
   sleep 0.5
   captura en-linea-fin.png
   sleep 4.5  # the line's time, then the menu (where Up Return is Quit)
-  xdotool key --window "$ventana" Up Return
+  xdotool key Up Return
   for _ in $(seq 100); do kill -0 "$pid_juego" 2>/dev/null || break; sleep 0.1; done
   wait "$pid_juego"; estado=$?
   [ "$estado" -eq 0 ] || falla "the game ended with status $estado"
@@ -151,7 +172,8 @@ partida)
 corte)
   proxy proxy_invitado --retraso 20 --jitter 10; pi=$puerto_proxy
   jugar juego --anfitrion "$url"
-  codigo=$(esperar_linea "$dir/juego.out" "^sala: " 150 | sed 's/^sala: //') || falla "the game made no room"
+  codigo=$(esperar_linea "$dir/juego.out" "^sala: " 150 | sed 's/^sala: //')
+  [ -n "$codigo" ] || falla "the game made no room"
   "$partida" --carpeta "$fuentes" --unirse "ws://127.0.0.1:$pi" "$codigo" >"$dir/invitado.out" 2>&1 &
   pid_invitado=$!; pids+=($pid_invitado)
   esperar_linea "$dir/invitado.out" "huella, tic 200:" 100 >/dev/null || falla "the match did not start"
