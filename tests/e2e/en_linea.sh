@@ -10,7 +10,8 @@
 #            back; xdotool serves with the game's jump, then holds Left
 #            (every point the computer's, about 5 s each) to the end of the
 #            first set; then the runner leaves: the game says so in one
-#            line and goes back to its menu, Quit ends it with status 0;
+#            line and goes back to its menu; Join typed in there (a code
+#            no room has) gives its line; Quit ends it with status 0;
 #            every fingerprint equal, the game's replay checks. Screenshots
 #            in the work folder (and in $TUMBLEON_CAPTURAS when set:
 #            docs/en-linea-espera.png and docs/en-linea.png come from there).
@@ -68,6 +69,7 @@ fi
 "$sala" --puerto 0 --escuchar 127.0.0.1 >"$dir/sala.out" 2>&1 &
 pid_sala=$!; pids+=($pid_sala)
 puerto=$(esperar_linea "$dir/sala.out" "escuchando" 50 | sed 's/.*://') || falla "the relay does not listen"
+puerto_sala=$puerto
 url=ws://127.0.0.1:$puerto
 
 # A proxy to the relay, named $1 (its options after): its port in $puerto_proxy.
@@ -160,8 +162,21 @@ partida)
     falla "the game did not say the other player left"
   sleep 0.5
   captura en-linea-fin.png
-  sleep 4.5  # the line's time, then the menu (where Up Return is Quit)
-  xdotool key Up Return
+  sleep 4.5  # the line's time, then the menu
+  # Join from the menu, typed in: Enter on Join without a code takes the
+  # cursor to the code; the code (small letters), the relay's address, Join:
+  # no room has it, one line, the menu again.
+  xdotool key Down Down Down Return
+  sleep 0.5
+  xdotool key Down Return
+  sleep 0.3
+  xdotool type --delay 30 "23456789a"
+  xdotool key Down
+  xdotool type --delay 30 "ws://127.0.0.1:$puerto_sala"
+  xdotool key Up Up Up Return
+  esperar_linea "$dir/juego.err" "^no room has that code$" 100 >/dev/null || falla "Join from the menu: no line"
+  sleep 4.5
+  xdotool key Up Return  # Quit
   for _ in $(seq 100); do kill -0 "$pid_juego" 2>/dev/null || break; sleep 0.1; done
   wait "$pid_juego"; estado=$?
   [ "$estado" -eq 0 ] || falla "the game ended with status $estado"
