@@ -72,6 +72,8 @@ struct EstadoEnLinea {
     Uint32 finMs = 0;
     int dosAntes = 0;
     Juego* juego = nullptr;
+    bool revancha = false;              // the end's line offers a rematch (Enter)
+    std::string codigoFin;              // the room's code, for it
     SalaLocal* sala = nullptr;          // the relay inside the game, when Host had none set
     std::vector<std::string> direcciones;  // its addresses on the local network
 };
@@ -165,7 +167,8 @@ void dibujarEspera(Juego* juego, EstadoEnLinea* d)
             if (d->conRepeticion) {
                 escribirTexto(p, d->letras, textoDe(TEXTO_REPETICION_GUARDADA), -1, CODIGO_Y, MAX_LETRAS_ESPERA);
             }
-            escribirTexto(p, d->letras, textoDe(TEXTO_AYUDA_AVISO), -1, AYUDA_ESPERA_Y, MAX_LETRAS_ESPERA);
+            escribirTexto(p, d->letras, textoDe(d->revancha ? TEXTO_AYUDA_REVANCHA : TEXTO_AYUDA_AVISO), -1,
+                          AYUDA_ESPERA_Y, MAX_LETRAS_ESPERA);
         } else {
             escribirTexto(p, d->letras, textoDe(d->estado), -1, ESTADO_Y, MAX_LETRAS_ESPERA);
             const ClienteRed* c = d->cliente;
@@ -194,6 +197,9 @@ void dibujarEspera(Juego* juego, EstadoEnLinea* d)
 void alTerminar(Escenas* e, EstadoEnLinea* d, int fin)
 {
     if (d->cliente != nullptr) {
+        // Offered on the desktop's way back to the menu (the page's run ends with its match).
+        d->revancha = d->cliente->bien && d->cliente->red.papel != PAPEL_MIRON && d->tras == PANTALLA_MENU;
+        d->codigoFin = d->cliente->codigo;
         const bool grabada = d->cliente->grabacion != nullptr;
         acabarClienteRed(d->cliente);
         d->conRepeticion = grabada;
@@ -208,8 +214,10 @@ void alTerminar(Escenas* e, EstadoEnLinea* d, int fin)
     } else if (d->tras == PANTALLA_FIN) {
         e->estado = 1;
     }
-    cerrarSalaLocal(d->sala);
-    d->sala = nullptr;
+    if (!d->revancha) {
+        cerrarSalaLocal(d->sala);  // kept for a rematch, the room's place
+        d->sala = nullptr;
+    }
     ponerDosJugadores(d->dosAntes);
     d->fin = fin;
     d->fase = FASE_FIN;
@@ -224,6 +232,8 @@ void alTerminar(Escenas* e, EstadoEnLinea* d, int fin)
 // Back from the online screens: the menu over the court, or the run's end.
 void salir(Juego* juego, Escenas* e, EstadoEnLinea* d)
 {
+    cerrarSalaLocal(d->sala);
+    d->sala = nullptr;
     liberarTira(d->letras);
     d->letras = nullptr;
     pedirCuadroEntero(juego->dirty);
@@ -528,7 +538,16 @@ void empezarEnLinea(Juego* juego, Escenas* e, const PedidoEnLinea& pedido, int t
         estadoEnLinea = new EstadoEnLinea();
     }
     EstadoEnLinea* d = estadoEnLinea;
+    SalaLocal* sala = pedido.revancha ? d->sala : nullptr;  // a rematch on the game's own relay keeps it
+    if (!pedido.revancha) {
+        cerrarSalaLocal(d->sala);
+    }
+    liberarTira(d->letras);
     *d = EstadoEnLinea();
+    d->sala = sala;
+    if (sala != nullptr) {
+        d->direcciones = direccionesDeSalaLocal(sala);
+    }
     d->pedido = pedido;
     d->tras = tras;
     d->juego = juego;
@@ -565,6 +584,7 @@ void empezarEnLinea(Juego* juego, Escenas* e, const PedidoEnLinea& pedido, int t
     red.codigo = pedido.codigo;
     red.semilla = static_cast<uint32_t>(time(nullptr));
     red.ticsPartida = pedido.ticsPartida;
+    red.esperarSalaMs = pedido.revancha ? ESPERA_REVANCHA_MS : 0;
     red.grabarEnCarpeta = e->grabar != 0;
     FuenteRed fuente;
     fuente.siguiente = delJugador;
@@ -588,7 +608,15 @@ void pasadaEsperaRed(Juego* juego, Escenas* e)
             e->pantalla = PANTALLA_FIN;
             return;
         }
-        if (irse || elegir || leerReloj() - d->finMs >= LINEA_FIN_MS) {
+        if (elegir && d->revancha) {
+            PedidoEnLinea otra = d->pedido;
+            otra.codigo = d->codigoFin;
+            otra.revancha = true;
+            const int tras = d->tras;
+            empezarEnLinea(juego, e, otra, tras);
+            return;
+        }
+        if (irse || elegir || (!d->revancha && leerReloj() - d->finMs >= LINEA_FIN_MS)) {
             salir(juego, e, d);
             return;
         }

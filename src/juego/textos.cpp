@@ -72,6 +72,7 @@ constexpr const char* TEXTOS[NUM_TEXTOS] = {
     "type the relay's address first",
     "type on code or relay   enter: go   esc: back",
     "or, on this network:",
+    "enter: rematch    esc: back to the menu",
 };
 
 } // namespace

@@ -15,6 +15,9 @@
 #            every fingerprint equal, the game's replay checks. Screenshots
 #            in the work folder (and in $TUMBLEON_CAPTURAS when set:
 #            docs/en-linea-espera.png and docs/en-linea.png come from there).
+#   revancha (Xvfb) a match of 3 s played to its end, then a rematch when
+#            both agree: the runner asks for the same room first and waits
+#            for it, Enter in the game makes it again; both replays kept.
 #   corte    the runner killed mid-match (its connection cut, never back):
 #            the game shows the wait for the other, then after 10 s one line,
 #            the menu, its replay kept and checking.
@@ -55,7 +58,7 @@ esperar_linea() {
   return 1
 }
 
-if [ "$caso" = partida ]; then
+if [ "$caso" = partida ] || [ "$caso" = revancha ]; then
   for programa in Xvfb xdpyinfo xdotool import; do
     command -v "$programa" >/dev/null || { echo "SKIPPED: $programa is not installed"; exit 77; }
   done
@@ -183,6 +186,39 @@ partida)
   repeticiones_bien juego
   grep -q "^sets: [01] - [01]$" "$dir/juego-repetir.txt" || falla "the replay holds no set: $(cat "$dir/juego-repetir.txt")"
   grep -q "distintas: 0" "$dir/juego-repetir.txt" || falla "the replay's fingerprints differ"
+  ;;
+revancha)
+  # A match of 300 ticks (3 s), the game hosting; then a rematch, the
+  # runner first this time (it waits for the room), Enter in the game.
+  jugar juego --anfitrion "$url" --tics 300
+  for _ in $(seq 50); do
+    ventana=$(xdotool search --name "^Tumbleon" 2>/dev/null | head -1)
+    [ -n "$ventana" ] && break
+    sleep 0.2
+  done
+  [ -n "$ventana" ] || falla "no game window"
+  xdotool windowfocus --sync "$ventana" 2>/dev/null
+  codigo=$(esperar_linea "$dir/juego.out" "^sala: " 150 | sed 's/^sala: //')
+  [ -n "$codigo" ] || falla "the game made no room"
+  "$partida" --carpeta "$fuentes" --unirse "$url" "$codigo" >"$dir/primera.out" 2>&1 || falla "the first match"
+  esperar_linea "$dir/juego.err" "^match over$" 50 >/dev/null || falla "the game did not say the match was over"
+  "$partida" --carpeta "$fuentes" --unirse "$url" "$codigo" --esperar-sala 20 >"$dir/segunda.out" 2>&1 &
+  pid_segunda=$!; pids+=($pid_segunda)
+  sleep 1
+  captura en-linea-revancha.png
+  xdotool key Return
+  wait "$pid_segunda" || falla "the rematch did not play to its end: $(tail -3 "$dir/segunda.out")"
+  for _ in $(seq 50); do [ "$(grep -c "^match over$" "$dir/juego.err")" -ge 2 ] && break; sleep 0.1; done
+  [ "$(grep -c "^match over$" "$dir/juego.err")" -eq 2 ] || falla "the game did not play the rematch"
+  grep -q "^sala: $codigo$" "$dir/segunda.out" 2>/dev/null && falla "the runner made a room"
+  sleep 0.5
+  xdotool key Escape
+  sleep 0.5
+  xdotool key Up Return  # Quit
+  for _ in $(seq 100); do kill -0 "$pid_juego" 2>/dev/null || break; sleep 0.1; done
+  wait "$pid_juego" || falla "the game ended with status $?"
+  repeticiones_bien juego
+  [ "$(ls "$dir/juego/datos/tumbleon/repeticiones/" | wc -l)" -eq 2 ] || falla "not two replays kept"
   ;;
 corte)
   proxy proxy_invitado --retraso 20 --jitter 10; pi=$puerto_proxy
