@@ -604,6 +604,9 @@ void pasadaEsperaRed(Juego* juego, Escenas* e)
     bool elegir = false;
     const bool irse = atenderEventos(&cerrar, &elegir);
     if (d->fase == FASE_FIN) {
+        if (d->sala != nullptr) {
+            servirSalaLocal(d->sala);  // kept for a rematch: the other may ask for the room first
+        }
         if (cerrar) {
             e->pantalla = PANTALLA_FIN;
             return;
