@@ -1,10 +1,12 @@
 // The desktop's (and the web page's) screens besides the match: the menu,
-// the key set-up, the replay list and a replay's playback.
+// the key set-up, the replay list and a replay's playback (the online
+// ones are juego/en_linea.cpp's).
 #include "juego/escenas.h"
 
 #include "grafica/dirty.h"
 #include "grafica/puntaje.h"
 #include "grafica/recursos.h"
+#include "juego/en_linea.h"
 #include "juego/juego.h"
 #include "juego/menu.h"
 #include "juego/repeticion.h"
@@ -176,6 +178,9 @@ void hacer(Juego* juego, Escenas* e, int eleccion)
         }
         empezarPartida(juego, e, 1, juego->nivel);
         break;
+    case MENU_EN_LINEA:
+        abrirMenuEnLinea(juego, e);
+        break;
     case MENU_CONTROLES:
         abrirTeclas(juego, e, PANTALLA_MENU);
         break;
@@ -216,6 +221,7 @@ void liberarEscritorio(Escritorio* d)
     if (d == nullptr) {
         return;
     }
+    liberarEnLinea(nullptr);
     liberarTira(d->letras);
     SDL_FreeSurface(d->debajo);
     delete d;
@@ -228,7 +234,15 @@ void empezarEnEscritorio(Juego* juego, Escenas* e, const Arranque* arranque)
         d->repeticion = *arranque->repetir;
     }
     const int tras = arranque->repetir != nullptr ? PANTALLA_REPETICION : PANTALLA_PARTIDA;
-    if (arranque->teclas) {
+    if (arranque->enLinea != nullptr) {
+        // The online match the command line asked for: then the menu (the
+        // web page's run ends with the match).
+#ifdef __EMSCRIPTEN__
+        empezarEnLinea(juego, e, *arranque->enLinea, PANTALLA_FIN);
+#else
+        empezarEnLinea(juego, e, *arranque->enLinea, PANTALLA_MENU);
+#endif
+    } else if (arranque->teclas) {
         abrirTeclas(juego, e, tras);
     } else if (tras == PANTALLA_REPETICION) {
         seguirTrasTeclas(juego, e, tras);
@@ -256,6 +270,7 @@ void abrirMenuDeEscenas(Juego* juego, Escenas* e)
     }
     guardarDebajo(juego, d);
     abrirMenu(&d->menu, juego->nivel, Mix_VolumeMusic(-1), pantallaCompletaAhora(juego), e->hayPartida);
+    d->menu.enLinea = hayJuegoEnLinea() ? 1 : 0;
     SDL_ShowCursor(SDL_ENABLE);
     mostrarMenu(juego, d);
     e->pantalla = PANTALLA_MENU;
