@@ -551,8 +551,8 @@ menu-titulo)
     [ "${d%.*}" -ge 60000 ] || falla "$idioma: no menu after a key during the title"
     grep -qF "Frames per segon" "$salida" && falla "$idioma: play began under the menu"
     xdotool windowfocus --sync "$id" 2>/dev/null
-    # Controls (Down three times, over the greyed online entry).
-    xdotool key Down Down Down Return
+    # Controls (Down four times: one player, two players, play online).
+    xdotool key Down Down Down Down Return
     esperar_linea "+ cargando: ${ruta}teclas.bmp" 5 || falla "$idioma: the set-up's pictures were not loaded"
     sleep 0.5
     captura "$trabajo/teclas-$idioma.png"
