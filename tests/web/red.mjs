@@ -308,6 +308,7 @@ try {
       copiado === enlace && compartido === enlace,
       `the host sees the code and the link; Copy and Share give the link (${codigo}, ${enlace}, ${copiado}, ${compartido})`);
     const otro = escritorio('guest', '--unirse', directo, codigo, '--semilla', '23');
+    const miron = escritorio('watcher', '--mirar', directo, codigo);
     await esperar(1500);
     // The page's own pauses do nothing online; the buttons that would
     // change the match wait for its end.
@@ -317,6 +318,10 @@ try {
       .map((id) => document.getElementById(id).disabled)]);
     comprobar(r.join() === '0,true,true,true', `online, a lost focus does not pause and the page's other games wait (${r})`);
     await compararConEscritorio('page host against desktop guest', pagina, otro, 60000);
+    const em = await fin(miron, 30000);
+    const fm = (miron.lineas.join('\n').match(/^huella final, tic \d+: [0-9a-f]+/m) || [''])[0];
+    const fo = (otro.lineas.join('\n').match(/^huella final, tic \d+: [0-9a-f]+/m) || [''])[0];
+    comprobar(em === 0 && fm !== '' && fm === fo, `a desktop watcher of the page's room saw the same match (${em}, ${fm})`);
   });
 
   // --- The desktop hosts, the page joins by the link, 150 ms of round trip.
@@ -331,7 +336,16 @@ try {
     const aviso = await pagina.textContent('#aviso span');
     comprobar(aviso.includes(codigo), `the link's page offers to join room ${codigo} (${aviso})`);
     await pagina.keyboard.press('Enter');
+    // A page watches the desktop's room, straight.
+    const miron = await abrir(await nuevo(ESCRITORIO), 'watcher', deLaSala);
+    await enLinea(miron, 'mirar', codigo);
     await compararConEscritorio('desktop host against page guest through 150 ms', pagina, anfitrion, 60000);
+    const rm = await terminada(miron, 30000);
+    const datos = await ofrecida(miron);
+    const vista = datos ? repetir(datos, 'miron-escritorio.rep') : { estado: 'none' };
+    const fa = (anfitrion.lineas.join('\n').match(/^huella final, tic \d+: [0-9a-f]+/m) || [''])[0];
+    comprobar(rm.estado === 0 && vista.estado === 0 && vista.final === fa,
+      `a page watching the desktop's room saw the same match (${rm.estado}, ${vista.final})`);
     comprobar(!(await pagina.evaluate(() => location.search)), 'the link is spent once the match starts (a reload does not join again)');
   });
 
