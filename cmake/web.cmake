@@ -136,8 +136,7 @@ function(tumbleon_web_programas)
   # its loop waits with emscripten_sleep, the only wait, reached by direct calls.
   add_executable(tumbleon_partida_web
     ${CMAKE_SOURCE_DIR}/tools/partida/main.cpp ${CMAKE_SOURCE_DIR}/tools/partida/partida.cpp
-    ${CMAKE_SOURCE_DIR}/tools/partida/en_red.cpp ${CMAKE_SOURCE_DIR}/tools/partida/transporte_web.cpp
-    ${CMAKE_SOURCE_DIR}/src/red/azar_sistema.cpp)
+    ${CMAKE_SOURCE_DIR}/tools/partida/en_red.cpp)
   target_link_libraries(tumbleon_partida_web PRIVATE tumbleon_core)
   target_compile_definitions(tumbleon_partida_web PRIVATE TUMBLEON_EN_RED)
   target_link_options(tumbleon_partida_web PRIVATE

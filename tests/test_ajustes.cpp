@@ -670,7 +670,8 @@ TEST(Argumentos, LasOpcionesMalasDanElUso)
         EXPECT_EQ(leerArgumentos(static_cast<int>(argv.size()), const_cast<char* const*>(argv.data())), 2);
         const std::string error = testing::internal::GetCapturedStderr();
         EXPECT_EQ(error.substr(error.find('\n') + 1),
-                  "uso: tumbleon [--help] [--dos-jugadores] [--teclas] [--nivel facil|normal|dificil] [--sin-grabar] [--repetir ARCHIVO]\n");
+                  "uso: tumbleon [--help] [--dos-jugadores] [--teclas] [--nivel facil|normal|dificil] [--sin-grabar] [--repetir ARCHIVO] "
+                  "[--servidor URL] [--anfitrion URL [--tics N] | --unirse URL CODIGO | --mirar URL CODIGO]\n");
     }
     ponerDosJugadores(0);
 }

@@ -170,7 +170,8 @@ TEST_P(JuegoArgumentos, SoloDosJugadoresYAyudaSeAceptan)
     EXPECT_EQ(leerArgumentos(static_cast<int>(argv.size()) - 1, argv.data()), c.estado);
     const std::string salida = ::testing::internal::GetCapturedStdout();
     const std::string error = ::testing::internal::GetCapturedStderr();
-    const std::string uso = "uso: ../juegos/tumbleon [--help] [--dos-jugadores] [--teclas] [--nivel facil|normal|dificil] [--sin-grabar] [--repetir ARCHIVO]\n";
+    const std::string uso = "uso: ../juegos/tumbleon [--help] [--dos-jugadores] [--teclas] [--nivel facil|normal|dificil] [--sin-grabar] [--repetir ARCHIVO] "
+                  "[--servidor URL] [--anfitrion URL [--tics N] | --unirse URL CODIGO | --mirar URL CODIGO]\n";
     EXPECT_EQ(salida, c.estado == 0 ? uso : "");
     EXPECT_EQ(error, c.estado == 2 ? "../juegos/tumbleon: " + std::string(c.motivo) + "\n" + uso : "");
     EXPECT_EQ(dosJugadores(), c.dos);
@@ -210,7 +211,32 @@ INSTANTIATE_TEST_SUITE_P(
         CasoArgumentos{"NivelEnMayusculas", {"--nivel", "DIFICIL"}, 2, 0,
                        "--nivel DIFICIL: no es un nivel (facil, normal o dificil)"},
         CasoArgumentos{"NivelSinNivel", {"--nivel"}, 2, 0, "--nivel sin nivel (facil, normal o dificil)"},
-        CasoArgumentos{"NivelDosVeces", {"--nivel", "facil", "--nivel", "facil"}, 2, 0, "--nivel dada dos veces"}),
+        CasoArgumentos{"NivelDosVeces", {"--nivel", "facil", "--nivel", "facil"}, 2, 0, "--nivel dada dos veces"},
+        // Online: a relay's address and a room code are checked before anything starts.
+        CasoArgumentos{"Anfitrion", {"--anfitrion", "ws://127.0.0.1:7681"}, JUGAR, 0},
+        CasoArgumentos{"UnirseConCodigoEnMinusculas", {"--unirse", "wss://salas.example/t", "abcdefghj"}, JUGAR, 0},
+        CasoArgumentos{"Servidor", {"--servidor", "ws://10.0.0.2:7681"}, JUGAR, 0},
+        CasoArgumentos{"AnfitrionConTics", {"--tics", "6000", "--anfitrion", "ws://h"}, JUGAR, 0},
+        CasoArgumentos{"TicsSinAnfitrion", {"--tics", "6000", "--unirse", "ws://h", "ABCDEFGHJ"}, 2, 0,
+                       "--tics solo con --anfitrion (la duracion de la partida la pone quien hace la sala)"},
+        CasoArgumentos{"TicsCero", {"--anfitrion", "ws://h", "--tics", "0"}, 2, 0,
+                       "--tics necesita un numero de tics de 1 a 60480000"},
+        CasoArgumentos{"AnfitrionSinDireccion", {"--anfitrion"}, 2, 0,
+                       "--anfitrion sin direccion (ws://MAQUINA[:PUERTO][/RUTA])"},
+        CasoArgumentos{"MirarSinCodigo", {"--mirar", "ws://h:1"}, 2, 0, "--mirar necesita URL y CODIGO"},
+        CasoArgumentos{"UnirseAHttp", {"--unirse", "http://h/", "ABCDEFGHJ"}, 2, 0,
+                       "--unirse http://h/: no es la direccion de un servidor de salas (ws://MAQUINA[:PUERTO][/RUTA] o "
+                       "wss://...)"},
+        CasoArgumentos{"CodigoConLetraAmbigua", {"--unirse", "ws://h", "ABCDEFGHI"}, 2, 0,
+                       "--unirse ws://h ABCDEFGHI: no es un codigo de sala (9 caracteres de "
+                       "23456789ABCDEFGHJKMNPQRSTUVWXYZ)"},
+        CasoArgumentos{"CodigoCorto", {"--mirar", "ws://h", "ABC"}, 2, 0,
+                       "--mirar ws://h ABC: no es un codigo de sala (9 caracteres de 23456789ABCDEFGHJKMNPQRSTUVWXYZ)"},
+        CasoArgumentos{"DosPartidasEnLinea", {"--anfitrion", "ws://h", "--mirar", "ws://h", "ABCDEFGHJ"}, 2, 0,
+                       "--mirar: una sola partida en linea por vez"},
+        CasoArgumentos{"ServidorConEspacio", {"--servidor", "ws://h x"}, 2, 0,
+                       "--servidor ws://h x: no es la direccion de un servidor de salas (ws://MAQUINA[:PUERTO][/RUTA] o "
+                       "wss://...)"}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST(JuegoEjecutable, LaAyudaSaleConCeroPorLaSalidaEstandar)

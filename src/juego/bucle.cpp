@@ -104,6 +104,12 @@ int calcularPasos()
 
 void dibujarJuego(Juego* juego)
 {
+    componerJuego(juego);
+    actualizarPantalla(juego->dirty, juego->pantalla);
+}
+
+void componerJuego(Juego* juego)
+{
     DirtyRectangles* lista = juego->dirty;
     SDL_Surface* pantalla = juego->pantalla;
     if (tomarPantallaAlterada()) {
@@ -119,7 +125,6 @@ void dibujarJuego(Juego* juego)
     dibujarBang(juego->personaje1->bang, lista, pantalla);
     dibujarBang(juego->personaje2->bang, lista, pantalla);
     dibujarPelota(juego->pelota, lista, pantalla);
-    actualizarPantalla(lista, pantalla);
 }
 
 void iniciarBucle(Bucle* bucle)

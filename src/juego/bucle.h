@@ -69,6 +69,11 @@ int calcularPasos();
 // effects, ball; then presented.
 void dibujarJuego(Juego* juego);
 
+// The same frame drawn and not yet presented, for a screen that draws over
+// it (recording its areas in juego->dirty) before actualizarPantalla: the
+// online match's figure and notice.
+void componerJuego(Juego* juego);
+
 // Starts the counters after loading: no sets, frame count from now, and
 // the window's pause decided from its state now (comprobarVentana): a
 // window that lost the focus during the title starts paused. On a desktop

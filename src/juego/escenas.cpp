@@ -82,6 +82,12 @@ int pasadaEscenas(Juego* juego, Escenas* escenas)
     case PANTALLA_REPETICION:
         pasadaRepeticion(juego, escenas);
         break;
+    case PANTALLA_ESPERA_RED:
+        pasadaEsperaRed(juego, escenas);
+        break;
+    case PANTALLA_EN_LINEA:
+        pasadaEnLinea(juego, escenas);
+        break;
     default:
         escenas->pantalla = PANTALLA_FIN;
         break;

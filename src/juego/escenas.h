@@ -2,8 +2,8 @@
 // (PANTALLA_*) the loop's switch gives its pass to; the match, the menu,
 // the key set-up, the replay list and a replay's playback each take the
 // same events through the one input layer (plataforma/entrada.h). A screen
-// joins by its constant, its case and its pass (an online match and the
-// wait for the other player are the next ones).
+// joins by its constant, its case and its pass. The online match and its
+// wait are juego/en_linea.h's (desktop and web page only).
 #ifndef TUMBLEON_ESCENAS_H
 #define TUMBLEON_ESCENAS_H
 
@@ -13,6 +13,7 @@
 struct Juego;
 struct Escritorio;
 struct Repeticion;
+struct PedidoEnLinea;
 
 enum {
     PANTALLA_PARTIDA = 0,    // a match (pasadaBucle)
@@ -20,6 +21,8 @@ enum {
     PANTALLA_TECLAS,         // the key and pad set-up
     PANTALLA_REPETICIONES,   // the kept replays
     PANTALLA_REPETICION,     // a replay played back
+    PANTALLA_ESPERA_RED,     // online: connecting, the room's code, waiting for the other, how it ended
+    PANTALLA_EN_LINEA,       // an online match
     PANTALLA_FIN,            // the run ends: the end picture follows
     NUM_PANTALLAS
 };
@@ -30,6 +33,7 @@ struct Arranque {
     int grabar;           // 1: every match is recorded
     const Repeticion* repetir;  // a replay to play back instead of a match (read already), or nullptr
     int menuTrasTitulo;   // 1: a key was pressed during the title (the menu opens)
+    const PedidoEnLinea* enLinea;  // an online match to play first (--anfitrion, --unirse, --mirar), or nullptr
 };
 
 struct Escenas {
@@ -77,5 +81,7 @@ void pasadaMenu(Juego* juego, Escenas* escenas);
 void pasadaTeclas(Juego* juego, Escenas* escenas);
 void pasadaRepeticiones(Juego* juego, Escenas* escenas);
 void pasadaRepeticion(Juego* juego, Escenas* escenas);
+void pasadaEsperaRed(Juego* juego, Escenas* escenas);  // juego/en_linea.h
+void pasadaEnLinea(Juego* juego, Escenas* escenas);
 
 #endif

@@ -1,10 +1,12 @@
 // The desktop's (and the web page's) screens besides the match: the menu,
-// the key set-up, the replay list and a replay's playback.
+// the key set-up, the replay list and a replay's playback (the online
+// ones are juego/en_linea.cpp's).
 #include "juego/escenas.h"
 
 #include "grafica/dirty.h"
 #include "grafica/puntaje.h"
 #include "grafica/recursos.h"
+#include "juego/en_linea.h"
 #include "juego/juego.h"
 #include "juego/menu.h"
 #include "juego/repeticion.h"
@@ -216,6 +218,7 @@ void liberarEscritorio(Escritorio* d)
     if (d == nullptr) {
         return;
     }
+    liberarEnLinea(nullptr);
     liberarTira(d->letras);
     SDL_FreeSurface(d->debajo);
     delete d;
@@ -228,7 +231,15 @@ void empezarEnEscritorio(Juego* juego, Escenas* e, const Arranque* arranque)
         d->repeticion = *arranque->repetir;
     }
     const int tras = arranque->repetir != nullptr ? PANTALLA_REPETICION : PANTALLA_PARTIDA;
-    if (arranque->teclas) {
+    if (arranque->enLinea != nullptr) {
+        // The online match the command line asked for: then the menu (the
+        // web page's run ends with the match).
+#ifdef __EMSCRIPTEN__
+        empezarEnLinea(juego, e, *arranque->enLinea, PANTALLA_FIN);
+#else
+        empezarEnLinea(juego, e, *arranque->enLinea, PANTALLA_MENU);
+#endif
+    } else if (arranque->teclas) {
         abrirTeclas(juego, e, tras);
     } else if (tras == PANTALLA_REPETICION) {
         seguirTrasTeclas(juego, e, tras);

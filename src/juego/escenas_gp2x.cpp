@@ -1,5 +1,5 @@
 // The handheld's screens: the match alone. It has no menu (Start quits), no
-// key set-up and no replays: those screens are never reached, and end the
+// key set-up, no replays and no online play: those screens are never reached, and end the
 // run if they were.
 #include "juego/escenas.h"
 
@@ -19,3 +19,5 @@ void pasadaMenu(Juego*, Escenas* escenas) { escenas->pantalla = PANTALLA_FIN; }
 void pasadaTeclas(Juego*, Escenas* escenas) { escenas->pantalla = PANTALLA_FIN; }
 void pasadaRepeticiones(Juego*, Escenas* escenas) { escenas->pantalla = PANTALLA_FIN; }
 void pasadaRepeticion(Juego*, Escenas* escenas) { escenas->pantalla = PANTALLA_FIN; }
+void pasadaEsperaRed(Juego*, Escenas* escenas) { escenas->pantalla = PANTALLA_FIN; }
+void pasadaEnLinea(Juego*, Escenas* escenas) { escenas->pantalla = PANTALLA_FIN; }

@@ -2,6 +2,7 @@
 
 #include "grafica/puntaje.h"
 #include "juego/bucle.h"
+#include "juego/en_linea.h"
 #include "juego/escenas.h"
 #include "juego/juego.h"
 #include "juego/pantallas.h"
@@ -12,8 +13,12 @@
 #include "plataforma/ajustes.h"
 #include "plataforma/entrada.h"
 #include "plataforma/plataforma.h"
+#ifndef TUMBLEON_GP2X
+#include "red/protocolo.h"
+#endif
 
 #include <SDL_mixer.h>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +41,8 @@ constexpr int UMBRAL_MEMORIA_PROPIA = 128 * 1024;
 namespace {
 // Every option the desktop game takes, as the usage line lists them.
 constexpr const char* OPCIONES =
-    "[--help] [--dos-jugadores] [--teclas] [--nivel facil|normal|dificil] [--sin-grabar] [--repetir ARCHIVO]";
+    "[--help] [--dos-jugadores] [--teclas] [--nivel facil|normal|dificil] [--sin-grabar] [--repetir ARCHIVO] "
+    "[--servidor URL] [--anfitrion URL [--tics N] | --unirse URL CODIGO | --mirar URL CODIGO]";
 
 // What the command line asked for besides two players: the key set-up
 // before play, the opponent's level for this run (-1: the settings'), no
@@ -46,8 +52,13 @@ struct Opciones {
     int nivel;
     bool sinGrabar;
     const char* repetir;
+    const char* servidor;  // --servidor: Play online's relay for this run (not saved)
+    int papel;             // --anfitrion, --unirse, --mirar: EN_LINEA_*; -1 none
+    const char* url;
+    const char* codigo;
+    long tics;             // --tics: the host's match length in ticks; 0: until a player leaves
 };
-Opciones opciones = {0, -1, false, nullptr};
+Opciones opciones = {0, -1, false, nullptr, nullptr, -1, nullptr, nullptr, 0};
 
 // Whether the player pressed a key, a pad's button or the mouse while the
 // title was up (no event is looked at there): the menu opens then. Every
@@ -75,6 +86,27 @@ int teclaDuranteElTitulo()
 // folder the player typed the command in, CARPETA_INICIAL when a launcher
 // that changed folder left it (an absolute path), else the working
 // directory.
+// --tics' value: 1 to TIC_MAXIMO, else 0.
+long numeroDeTics(const char* texto)
+{
+    char* fin = nullptr;
+    errno = 0;
+    const long n = strtol(texto, &fin, 10);
+    return fin != texto && *fin == '\0' && errno == 0 && n >= 1 && n <= static_cast<long>(TIC_MAXIMO) ? n : 0;
+}
+
+// A room code as typed: small letters read as capitals.
+std::string aMayusculas(const char* texto)
+{
+    std::string s = texto;
+    for (char& c : s) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return s;
+}
+
 std::string rutaDelJugador(const char* ruta)
 {
     const char* inicial = getenv(CARPETA_INICIAL);
@@ -93,12 +125,12 @@ int leerArgumentos(int argc, char* const argv[])
     (void)argv;
     return JUGAR;
 #else
-    opciones = {0, -1, false, nullptr};  // the web page may start the game again
+    opciones = {0, -1, false, nullptr, nullptr, -1, nullptr, nullptr, 0};  // the web page may start the game again
     const char* orden = argc > 0 && argv[0] != nullptr && argv[0][0] != '\0' ? argv[0] : "tumbleon";
     // Each option at most once; nothing takes effect unless all are right.
     // The first thing wrong is named on a line of its own.
     int dos = 0;
-    Opciones leidas = {0, -1, false, nullptr};
+    Opciones leidas = {0, -1, false, nullptr, nullptr, -1, nullptr, nullptr, 0};
     bool ayuda = false;
     std::string error;
     const std::string niveles = "facil, normal o dificil";
@@ -107,7 +139,10 @@ int leerArgumentos(int argc, char* const argv[])
         const bool conValor = i + 1 < argc;
         const bool repetida = (a == "--dos-jugadores" && dos != 0) || (a == "--teclas" && leidas.teclas != 0) ||
                               (a == "--nivel" && leidas.nivel >= 0) || (a == "--sin-grabar" && leidas.sinGrabar) ||
-                              (a == "--repetir" && leidas.repetir != nullptr);
+                              (a == "--repetir" && leidas.repetir != nullptr) ||
+                              (a == "--servidor" && leidas.servidor != nullptr) || (a == "--tics" && leidas.tics > 0);
+        const bool enLinea = a == "--anfitrion" || a == "--unirse" || a == "--mirar";
+        const int valores = a == "--anfitrion" ? 1 : 2;
         if (repetida) {
             error = a + " dada dos veces";
         } else if (a == "--help") {
@@ -128,9 +163,37 @@ int leerArgumentos(int argc, char* const argv[])
             error = "--repetir sin archivo";
         } else if (a == "--repetir") {
             leidas.repetir = argv[++i];
+        } else if (a == "--servidor" && !conValor) {
+            error = "--servidor sin direccion (ws://MAQUINA[:PUERTO][/RUTA] o wss://...)";
+        } else if (a == "--servidor" && !esDireccionDeServidor(argv[i + 1])) {
+            error = "--servidor " + std::string(argv[i + 1]) +
+                    ": no es la direccion de un servidor de salas (ws://MAQUINA[:PUERTO][/RUTA] o wss://...)";
+        } else if (a == "--servidor") {
+            leidas.servidor = argv[++i];
+        } else if (a == "--tics" && (!conValor || numeroDeTics(argv[i + 1]) <= 0)) {
+            error = "--tics necesita un numero de tics de 1 a " + std::to_string(TIC_MAXIMO);
+        } else if (a == "--tics") {
+            leidas.tics = numeroDeTics(argv[++i]);
+        } else if (enLinea && leidas.papel >= 0) {
+            error = a + ": una sola partida en linea por vez";
+        } else if (enLinea && i + valores >= argc) {
+            error = a + (valores == 1 ? " sin direccion (ws://MAQUINA[:PUERTO][/RUTA])" : " necesita URL y CODIGO");
+        } else if (enLinea && !esDireccionDeServidor(argv[i + 1])) {
+            error = a + " " + argv[i + 1] +
+                    ": no es la direccion de un servidor de salas (ws://MAQUINA[:PUERTO][/RUTA] o wss://...)";
+        } else if (enLinea && valores == 2 && !esCodigoSala(aMayusculas(argv[i + 2]))) {
+            error = a + " " + argv[i + 1] + " " + argv[i + 2] + ": no es un codigo de sala (" +
+                    std::to_string(CODIGO_SALA_LARGO) + " caracteres de " + CODIGO_SALA_ALFABETO + ")";
+        } else if (enLinea) {
+            leidas.papel = a == "--anfitrion" ? EN_LINEA_ANFITRION : a == "--unirse" ? EN_LINEA_INVITADO : EN_LINEA_MIRON;
+            leidas.url = argv[++i];
+            leidas.codigo = valores == 2 ? argv[++i] : nullptr;
         } else {
             error = "opcion desconocida: '" + a + "'";
         }
+    }
+    if (error.empty() && leidas.tics > 0 && leidas.papel != EN_LINEA_ANFITRION) {
+        error = "--tics solo con --anfitrion (la duracion de la partida la pone quien hace la sala)";
     }
     if (!error.empty()) {
         fprintf(stderr, "%s: %s\nuso: %s %s\n", orden, error.c_str(), orden, OPCIONES);
@@ -197,6 +260,9 @@ int ejecutarJuego()
     }
 #ifndef TUMBLEON_GP2X
     cargarAjustes();
+    if (opciones.servidor != nullptr) {
+        ajustesActuales()->servidorDeLaOrden = opciones.servidor;
+    }
 #endif
     aplicarAjustes(&juego);
     if (cargarJuego(&juego) != 0) {
@@ -205,12 +271,21 @@ int ejecutarJuego()
     if (dosJugadores()) {
         juego.segundoMando = SDL_JoystickOpen(1);
     }
-    Arranque arranque = {0, 0, nullptr, 0};
+    Arranque arranque = {0, 0, nullptr, 0, nullptr};
 #ifndef TUMBLEON_GP2X
     arranque.teclas = opciones.teclas;
     arranque.grabar = opciones.sinGrabar ? 0 : 1;
     arranque.repetir = opciones.repetir != nullptr ? &repeticion : nullptr;
     arranque.menuTrasTitulo = teclaDuranteElTitulo();
+    PedidoEnLinea pedido;
+    if (opciones.papel >= 0) {
+        pedido.papel = opciones.papel;
+        pedido.url = opciones.url;
+        pedido.codigo = opciones.codigo != nullptr ? aMayusculas(opciones.codigo) : "";
+        pedido.ticsPartida = static_cast<uint32_t>(opciones.tics);
+        arranque.enLinea = &pedido;
+        arranque.menuTrasTitulo = 0;
+    }
 #endif
     Escenas escenas;
     iniciarEscenas(&juego, &escenas, &arranque);

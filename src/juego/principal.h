@@ -19,7 +19,15 @@ constexpr const char* CARPETA_INICIAL = "TUMBLEON_CARPETA_INICIAL";
 // --nivel facil|normal|dificil sets the opponent's level for this run (it
 // outranks the settings file and is not saved); --sin-grabar records no
 // replay of the match; --repetir FILE plays that replay back instead of a
-// match. With these or none, JUGAR. --help prints the usage line on standard
+// match. Online (juego/en_linea.h; the run goes to the menu after the
+// match, the web page's run ends with it): --anfitrion URL makes a room on
+// the relay at URL and plays it as the host, left; --unirse URL CODE joins
+// room CODE as the guest, right; --mirar URL CODE watches it; one of the
+// three at most (--tics N with --anfitrion: the match's length, as the
+// match runner's); --servidor URL is the relay of the menu's Play online for
+// this run (outranking the settings' servidor, not saved). URL is
+// ws://HOST[:PORT][/PATH] or wss://...; CODE a room code (small letters
+// read as capitals). With these or none, JUGAR. --help prints the usage line on standard
 // output and gives 0, the exit status. Anything else (an unknown or repeated
 // option, an option without its value or with a wrong one) prints one line
 // on standard error naming the first thing wrong ("tumbleon: --nivel

@@ -67,7 +67,8 @@ enum {
     NOMBRE_TECLAS,       // + jugador * NUM_ACCIONES + accion
     NOMBRE_MANDO = NOMBRE_TECLAS + NUM_JUGADORES * NUM_ACCIONES,
     NOMBRE_ZONA = NOMBRE_MANDO + NUM_JUGADORES * NUM_ACCIONES,  // + jugador
-    NUM_NOMBRES = NOMBRE_ZONA + NUM_JUGADORES
+    NOMBRE_SERVIDOR = NOMBRE_ZONA + NUM_JUGADORES,  // written only when set
+    NUM_NOMBRES
 };
 
 std::string nombreDeAjuste(int n)
@@ -75,6 +76,7 @@ std::string nombreDeAjuste(int n)
     if (n == NOMBRE_VOLUMEN) return "volumen_musica";
     if (n == NOMBRE_PANTALLA) return "pantalla_completa";
     if (n == NOMBRE_NIVEL) return "nivel";
+    if (n == NOMBRE_SERVIDOR) return "servidor";
     if (n >= NOMBRE_ZONA) return "jugador" + std::to_string(n - NOMBRE_ZONA + 1) + ".mando.zona_muerta";
     const bool mando = n >= NOMBRE_MANDO;
     const int i = n - (mando ? NOMBRE_MANDO : NOMBRE_TECLAS);
@@ -116,6 +118,7 @@ std::string valorDeAjuste(const Ajustes* a, int n)
     if (n == NOMBRE_VOLUMEN) return std::to_string(a->volumen);
     if (n == NOMBRE_PANTALLA) return a->pantallaCompleta ? "si" : "no";
     if (n == NOMBRE_NIVEL) return nombreDeNivel(a->nivel) != nullptr ? nombreDeNivel(a->nivel) : "normal";
+    if (n == NOMBRE_SERVIDOR) return a->servidor;
     if (n >= NOMBRE_ZONA) return std::to_string(a->jugadores[n - NOMBRE_ZONA].zonaMuerta);
     if (n >= NOMBRE_MANDO) {
         const int i = n - NOMBRE_MANDO;
@@ -204,6 +207,14 @@ bool ponerAjuste(Ajustes* a, int n, const std::string& valor, std::string* motiv
             return false;
         }
         a->nivel = nivel;
+        return true;
+    }
+    if (n == NOMBRE_SERVIDOR) {
+        if (!valor.empty() && !esDireccionDeServidor(valor)) {
+            *motivo = citar(valor) + " no es la direccion de un servidor de salas (ws://MAQUINA[:PUERTO][/RUTA] o wss://...)";
+            return false;
+        }
+        a->servidor = valor;
         return true;
     }
     if (n >= NOMBRE_ZONA) {
@@ -429,11 +440,26 @@ bool ajustesIniciados = false;
 
 } // namespace
 
+bool esDireccionDeServidor(const std::string& url)
+{
+    const size_t inicio = url.rfind("ws://", 0) == 0 ? 5 : url.rfind("wss://", 0) == 0 ? 6 : 0;
+    if (inicio == 0 || url.size() == inicio || url[inicio] == '/' || url[inicio] == ':') {
+        return false;
+    }
+    for (char ch : url) {
+        if (static_cast<unsigned char>(ch) <= ' ' || static_cast<unsigned char>(ch) >= 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void ajustesPorDefecto(Ajustes* a)
 {
     a->volumen = VOLUMEN_INICIAL;
     a->pantallaCompleta = 0;
     a->nivel = NIVEL_NORMAL;
+    a->servidor.clear();
     a->ruta.clear();
     a->lineas.clear();
     a->intocable = 0;
@@ -627,7 +653,7 @@ std::string textoAjustes(const Ajustes* a)
         texto += "# Tumbleon: ajustes del jugador (nombre = valor)." + fin;
     }
     for (int n = 0; n < NUM_NOMBRES; n++) {
-        if (!escrito[n]) {
+        if (!escrito[n] && !(n == NOMBRE_SERVIDOR && a->servidor.empty())) {
             texto += nombreDeAjuste(n) + " = " + valorDeAjuste(a, n) + fin;
         }
     }

@@ -11,6 +11,7 @@
 //   jugador1.salto = up space         key names (nombreDeTecla), one or more
 //   jugador1.mando.salto = boton0     pad controls (nombreDeControl), any number
 //   jugador1.mando.zona_muerta = 16000  stick travel ignored, 0 to 32767
+//   servidor = ws://example.org:7681  the relay of Play online (written only when set)
 //
 // Lines the game does not know are kept as they are when it writes the file,
 // and so are a leading UTF-8 byte-order mark and CRLF line ends. A file that
@@ -74,6 +75,8 @@ struct Ajustes {
     int volumen;           // music, of the mixer's 128
     int pantallaCompleta;  // 1 full screen, 0 a window
     int nivel;             // NIVEL_* (personaje/controles.h)
+    std::string servidor;  // Play online's relay, ws://... or wss://...; empty: the game's own on the local network
+    std::string servidorDeLaOrden;  // --servidor: outranks `servidor` for this run; never written
     ControlesJugador jugadores[NUM_JUGADORES];
     std::string ruta;      // the file; empty: nowhere to keep them (never written)
     std::vector<std::string> lineas;  // the file's lines as read, without their ends, for the rewrite
@@ -84,6 +87,11 @@ struct Ajustes {
 };
 
 constexpr int VOLUMEN_MAXIMO = 128;
+
+// Whether `url` can be a relay's address: ws:// or wss://, a host after
+// it, no spaces or control characters (the client reads the rest). Used
+// by the settings and the command line.
+bool esDireccionDeServidor(const std::string& url);
 constexpr long TAMANO_MAXIMO_AJUSTES = 64 * 1024;  // bytes
 
 // Today's keys and pad: player 1 on the arrows, Space/Up, X/Left Ctrl;

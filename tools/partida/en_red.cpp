@@ -1,638 +1,26 @@
 #include "en_red.h"
 
 #include "grafica/puntaje.h"
-#include "juego/juego.h"
-#include "juego/pantallas.h"
-#include "juego/mundo.h"
-#include "juego/repeticion.h"
 #include "personaje/controles.h"
+#include "personaje/personaje.h"
 #include "plataforma/plataforma.h"
-#include "red/azar_sistema.h"
-#include "red/protocolo.h"
 #include "red/sesion.h"
-#include "transporte.h"
-
-#include <algorithm>
-#include <chrono>
-#include <cinttypes>
-#include <cstring>
-#include <deque>
-#include <map>
-#include <memory>
-#include <vector>
 
 namespace {
 
-constexpr uint32_t PASO_MS = 5;              // the client's loop wakes this often
-constexpr uint32_t LATIDO_MS = 1000;         // a PING to the relay this often while no match is on
-constexpr uint32_t REINTENTO_MS = 250;       // cut off: a new connection tried this often
-constexpr uint32_t ESPERA_RIVAL_MS = 600000; // waiting for the other player, at most
-constexpr uint32_t DESPEDIDA_MS = 1000;      // at the end, the last messages and the close take this long at most
-constexpr int TICS_POR_VUELTA = 20;          // owed ticks played at most in one wake (after a stall of the process)
-constexpr size_t HUELLAS_AJENAS = 256;       // a watcher: the players' fingerprints held for ticks not played yet
-constexpr int CODIGOS_A_PROBAR = 8;          // a host's codes tried while a room already has each (at 2^44, never near)
-constexpr int PUERTO_WS = 80;                // ws:// without a port
-constexpr int PUERTO_WSS = 443;              // wss:// without a port
-
-struct Cliente {
-    OpcionesRed red;
-    FILE* informe = nullptr;
-    volatile const int* senal = nullptr;
-    // The connection.
-    Transporte* transporte = nullptr;
-    bool enCurso = false;        // a connection tried (open or opening) that has not ended
-    bool conectado = false;      // ... and open
-    std::string ruta = "/";      // /sala/CODE: the room's, for a proxy to route by
-    int codigosProbados = 1;     // the host: codes asked for so far
-    bool otroCodigo = false;     // the host: a room had its code; another is drawn once the relay closes
-    std::string error;           // why the last connection failed, as the transport said
-    uint32_t ultimoIntentoMs = 0;
-    uint32_t ultimoLatidoMs = 0;
-    // The room.
-    bool enSala = false;
-    std::string codigo;
-    int asiento = -1;
-    uint8_t ficha[FICHA_LARGO] = {};
-    // The match.
-    Partida partida;
-    std::unique_ptr<Sesion> sesion;
-    bool iniciada = false;
-    bool cortada = false;        // this side's connection is down (trying to come back)
-    uint32_t relojMs = 0;        // when the clock started
-    uint64_t ticsDelReloj = 0;   // ticks owed so far and handed to the session
-    uint8_t entradaSiguiente = 0;  // the schedule's input for the next tick this side sets
-    Grabacion* grabacion = nullptr;
-    // The score, from the confirmed ticks.
-    uint32_t ultimoConfirmado = 0;
-    long long puntos1 = 0, puntos2 = 0;
-    int sets1 = 0, sets2 = 0;
-    int enJuego1 = 0, enJuego2 = 0;
-    Mundo ultimoMundo{};
-    bool ultimoFinDeSet = false;
-    int huellas = 0;
-    // A watcher.
-    bool conPartida = false;
-    uint32_t ticsPartida = 0;
-    std::vector<uint8_t> historia[2];
-    std::map<uint32_t, uint64_t> propias;   // fingerprints of ticks played here
-    std::multimap<uint32_t, uint64_t> ajenas;  // the players', for ticks not played yet
-    int comparadas = 0;
-    int distintas = 0;
-    bool despedidos[2] = {false, false};
-    // The end.
-    bool terminado = false;
-    bool despidiendo = false;
-    uint32_t despedidaMs = 0;
-    std::string linea;
-    bool bien = false;
-};
-
-const auto arranque = std::chrono::steady_clock::now();
-
-uint32_t ahoraMs()
+// The scripted player's input for the next tick (FuenteRed).
+uint8_t delGuion(void* dato)
 {
-    return static_cast<uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - arranque).count());
-}
-
-void decir(Cliente* c, const std::string& texto)
-{
-    fprintf(c->informe, "%s\n", texto.c_str());
-    fflush(c->informe);
-}
-
-void terminar(Cliente* c, const std::string& linea, bool bien)
-{
-    if (c->terminado) {
-        return;
-    }
-    c->terminado = true;
-    c->linea = linea;
-    c->bien = bien;
-    c->despidiendo = true;
-    c->despedidaMs = ahoraMs();
-    decir(c, linea);
-    cerrarTransporte(c->transporte);  // the last messages, then the WebSocket's close
-}
-
-void mandar(Cliente* c, std::vector<uint8_t> bytes)
-{
-    if (c->conectado) {
-        enviarPorTransporte(c->transporte, std::move(bytes));
-    }
-}
-
-void mandar(Cliente* c, const Mensaje& m)
-{
-    std::vector<uint8_t> bytes;
-    escribirMensaje(m, &bytes);
-    mandar(c, std::move(bytes));
-}
-
-bool conectar(Cliente* c)
-{
-    c->ultimoIntentoMs = ahoraMs();
-    c->enCurso = conectarTransporte(c->transporte, c->ruta);
-    return c->enCurso;
-}
-
-// The room's code goes in every connection's path.
-void ponerSala(Cliente* c, const std::string& codigo)
-{
-    c->ruta = "/sala/" + codigo;
-}
-
-// What the first message on a connection is: the room asked for, or the seat back.
-void saludarAlServidor(Cliente* c)
-{
-    Mensaje m;
-    if (c->enSala && c->asiento != ASIENTO_MIRON) {
-        m = mensajeVacio(MENSAJE_VOLVER);
-        memcpy(m.codigo, c->codigo.data(), CODIGO_SALA_LARGO);
-        m.asiento = c->asiento;
-        memcpy(m.ficha, c->ficha, FICHA_LARGO);
-    } else if (c->red.papel == PAPEL_ANFITRION) {
-        m = mensajeVacio(MENSAJE_CREAR_SALA);
-    } else {
-        m = mensajeVacio(c->red.papel == PAPEL_INVITADO ? MENSAJE_UNIRSE : MENSAJE_MIRAR);
-        memcpy(m.codigo, c->red.codigo.data(), CODIGO_SALA_LARGO);
-    }
-    mandar(c, m);
-}
-
-std::string hex(uint64_t v)
-{
-    char texto[17];
-    snprintf(texto, sizeof texto, "%016" PRIx64, v);
-    return texto;
-}
-
-// The fingerprint of a world after a set's end has been counted (the points
-// back to 0), as a replay check sees it.
-uint64_t huellaTrasElSet(Mundo mundo)
-{
-    const int ganador = ganadorDelSet(mundo.puntos1, mundo.puntos2);
-    if (ganador != 0) {
-        (ganador == 1 ? mundo.sets1 : mundo.sets2)++;
-        mundo.puntos1 = mundo.puntos2 = 0;
-    }
-    return huellaDeMundo(&mundo);
-}
-
-void abrirGrabacion(Cliente* c, uint32_t semilla)
-{
-    if (c->red.grabar == nullptr || c->grabacion != nullptr) {
-        return;
-    }
-    FILE* archivo = fopen(c->red.grabar, "wb");
-    c->grabacion = archivo != nullptr ? crearGrabacion(archivo, semilla, 1, NIVEL_NORMAL, 0) : nullptr;
-    if (c->grabacion == nullptr) {
-        fprintf(stderr, "partida: no se puede escribir '%s'\n", c->red.grabar);
-        c->red.grabar = nullptr;
-    }
-}
-
-void anotarSet(Cliente* c, int puntos1, int puntos2)
-{
-    const int ganador = ganadorDelSet(puntos1, puntos2);
-    (ganador == 1 ? c->sets1 : c->sets2)++;
-}
-
-// ---- a player ---------------------------------------------------------------
-
-// Each tick both inputs are known for: the replay, the score, the fingerprints.
-void tomarConfirmados(Cliente* c)
-{
-    Sesion* s = c->sesion.get();
-    if (s->estado != SESION_SALUDO) {
-        abrirGrabacion(c, s->opciones.semilla);
-    }
-    TicConfirmado t;
-    while (tomarConfirmado(s, &t)) {
-        const Mundo& mundo = s->mundos[t.tic % ANILLO_MUNDOS];
-        const int antes1 = c->ultimoFinDeSet ? 0 : c->ultimoMundo.puntos1;
-        const int antes2 = c->ultimoFinDeSet ? 0 : c->ultimoMundo.puntos2;
-        c->puntos1 += mundo.puntos1 - antes1;
-        c->puntos2 += mundo.puntos2 - antes2;
-        if (t.finDeSet) {
-            anotarSet(c, mundo.puntos1, mundo.puntos2);
-        }
-        c->ultimoMundo = mundo;
-        c->ultimoFinDeSet = t.finDeSet;
-        c->ultimoConfirmado = t.tic;
-        if (t.conHuella) {
-            decir(c, "huella, tic " + std::to_string(t.tic) + ": " + hex(t.huella));
-            c->huellas++;
-        }
-        if (c->grabacion != nullptr) {
-            Entrada e = {};
-            for (int b = 0; b < NUM_ENTRADAS; b++) {
-                e[b] = static_cast<unsigned char>((t.flags >> b) & 1);
-            }
-            if (grabarTic(c->grabacion, e) != 0) {
-                grabarHuella(c->grabacion, t.huella);
-            }
-            if (t.finDeSet) {
-                grabarFinDeSet(c->grabacion);
-            }
-        }
-    }
-}
-
-void empezarSesion(Cliente* c, uint32_t ahora)
-{
-    OpcionesSesion opciones = {};
-    opciones.asiento = c->asiento;
-    opciones.semilla = c->partida.opciones.semilla;
-    opciones.ticsPartida = c->red.ticsPartida;
-    opciones.guardarConfirmados = true;
-    c->sesion = std::make_unique<Sesion>();
-    iniciarSesion(c->sesion.get(), &c->partida.juego, opciones, ahora);
-    guardarMundo(&c->partida.juego, &c->ultimoMundo);
-    c->iniciada = true;
-    c->relojMs = ahora;
-    c->ticsDelReloj = 0;
+    Partida* p = static_cast<Partida*>(dato);
     Entrada e = {};
-    siguienteEntrada(&c->partida.guion, e);
-    c->entradaSiguiente = static_cast<uint8_t>(e[0] | (e[1] << 1) | (e[2] << 2) | (e[3] << 3));
+    siguienteEntrada(&p->guion, e);
+    return static_cast<uint8_t>(e[0] | (e[1] << 1) | (e[2] << 2) | (e[3] << 3));
 }
-
-void pasarSesion(Cliente* c, uint32_t ahora)
-{
-    Sesion* s = c->sesion.get();
-    const uint64_t debidos = static_cast<uint64_t>(ahora - c->relojMs) * TICS_POR_SEGUNDO_RED / 1000;
-    int vueltas = 0;
-    do {
-        const int uno = c->ticsDelReloj < debidos ? 1 : 0;
-        c->ticsDelReloj += static_cast<uint64_t>(uno);
-        const uint32_t antes = s->locales;
-        const PasadaSesion pasada = pasadaSesion(s, c->entradaSiguiente, uno, ahora);
-        if (s->locales > antes) {
-            // The schedule moves on a tick only when its input was taken: the
-            // inputs are the same whatever the network did.
-            Entrada e = {};
-            siguienteEntrada(&c->partida.guion, e);
-            c->entradaSiguiente = static_cast<uint8_t>(e[0] | (e[1] << 1) | (e[2] << 2) | (e[3] << 3));
-        }
-        tomarConfirmados(c);
-        if (pasada.terminada) {
-            break;
-        }
-    } while (c->ticsDelReloj < debidos && ++vueltas < TICS_POR_VUELTA);
-    c->ticsDelReloj = debidos;  // more owed than a wake plays (the process stalled): dropped, as the game does
-    std::vector<uint8_t> mensaje;
-    while (tomarMensaje(s, &mensaje)) {
-        mandar(c, std::move(mensaje));
-    }
-    if (s->estado == SESION_TERMINADA) {
-        const bool alFinal = s->motivo == MOTIVO_FIN && s->opciones.ticsPartida != 0 &&
-                             s->confirmado == s->opciones.ticsPartida &&
-                             s->linea.rfind("la partida termino", 0) == 0;
-        terminar(c, s->linea, alFinal);
-    }
-}
-
-void deJugador(Cliente* c, const Mensaje& m, const std::vector<uint8_t>& bytes, uint32_t ahora)
-{
-    switch (m.tipo) {
-    case MENSAJE_RIVAL:
-        if (m.enSala == 1 && !c->iniciada) {
-            decir(c, "el otro jugador esta en la sala");
-            empezarSesion(c, ahora);
-        } else if (m.enSala == 1 && c->iniciada) {
-            // Back in its seat, maybe on a new connection before the relay
-            // saw the old one go (no RIVAL 0 then): what was sent to the
-            // old one is sent again either way.
-            decir(c, "el otro jugador esta otra vez en la sala");
-            cortarConexion(c->sesion.get(), ahora);
-            reanudarConexion(c->sesion.get(), ahora);
-        } else if (c->iniciada) {
-            decir(c, "el otro jugador perdio la conexion: se le espera " +
-                         std::to_string(SILENCIO_MAXIMO_MS / 1000) + " s");
-            cortarConexion(c->sesion.get(), ahora);
-        }
-        break;
-    default:
-        if (c->iniciada) {
-            recibirMensaje(c->sesion.get(), bytes.data(), bytes.size(), ahora);
-        }
-        break;
-    }
-}
-
-// ---- a watcher ----------------------------------------------------------------
-
-void compararAjenas(Cliente* c)
-{
-    for (auto it = c->ajenas.begin(); it != c->ajenas.end();) {
-        auto propia = c->propias.find(it->first);
-        if (propia == c->propias.end()) {
-            ++it;
-            continue;
-        }
-        c->comparadas++;
-        if (propia->second != it->second) {
-            c->distintas++;
-            decir(c, "huella DISTINTA, tic " + std::to_string(it->first) + ": de un jugador " + hex(it->second) +
-                         ", aqui " + hex(propia->second));
-        }
-        it = c->ajenas.erase(it);
-    }
-    while (c->propias.size() > HUELLAS_AJENAS) {
-        c->propias.erase(c->propias.begin());
-    }
-}
-
-void jugarVistos(Cliente* c)
-{
-    Partida* p = &c->partida;
-    while (static_cast<size_t>(p->tics) < std::min(c->historia[0].size(), c->historia[1].size()) &&
-           (c->ticsPartida == 0 || p->tics < c->ticsPartida)) {
-        const size_t i = static_cast<size_t>(p->tics);
-        const uint8_t flags = static_cast<uint8_t>(c->historia[0][i] | (c->historia[1][i] << 4));
-        Entrada e = {};
-        for (int b = 0; b < NUM_ENTRADAS; b++) {
-            e[b] = static_cast<unsigned char>((flags >> b) & 1);
-        }
-        jugarTicConEntrada(p, e);
-        const uint32_t t = static_cast<uint32_t>(p->tics);
-        if (t % TICS_ENTRE_HUELLAS_RED == 0 || t == c->ticsPartida) {
-            const uint64_t h = huellaDelMundo(&p->juego);
-            c->propias[t] = h;
-            decir(c, "huella, tic " + std::to_string(t) + ": " + hex(h));
-            c->huellas++;
-        }
-        if (cerrarSet(p) != 0 && p->juego.grabacion != nullptr) {
-            grabarFinDeSet(p->juego.grabacion);
-        }
-    }
-    compararAjenas(c);
-}
-
-void deMiron(Cliente* c, const Mensaje& m)
-{
-    if (m.tipo != MENSAJE_VISTA) {
-        terminar(c, "el servidor de salas mando un mensaje que no es para un miron", false);
-        return;
-    }
-    switch (m.visto) {
-    case MENSAJE_PARTIDA:
-        if (!c->conPartida) {
-            c->conPartida = true;
-            c->ticsPartida = m.ticsPartida;
-            sembrarAzar(&c->partida.juego.azar, m.semilla);
-            c->partida.opciones.semilla = m.semilla;
-            if (c->red.grabar != nullptr) {
-                c->partida.juego.grabacion = nullptr;
-                abrirGrabacion(c, m.semilla);
-                c->partida.juego.grabacion = c->grabacion;
-            }
-            const uint64_t h = huellaDelMundo(&c->partida.juego);
-            c->propias[0] = h;
-            decir(c, "huella, tic 0: " + hex(h));
-        }
-        break;
-    case MENSAJE_ENTRADAS: {
-        std::vector<uint8_t>& h = c->historia[m.asiento];
-        for (int k = 0; k < m.cuenta; k++) {
-            if (m.primero + static_cast<uint32_t>(k) == h.size() + 1) {
-                h.push_back(m.entradas[k]);
-            }
-        }
-        if (c->conPartida) {
-            jugarVistos(c);
-        }
-        break;
-    }
-    case MENSAJE_HUELLA:
-        if (c->ajenas.size() < HUELLAS_AJENAS) {
-            c->ajenas.emplace(m.tic, m.huella);
-        }
-        compararAjenas(c);
-        break;
-    case MENSAJE_ADIOS:
-        c->despedidos[m.asiento] = true;
-        break;
-    default:
-        break;
-    }
-}
-
-void finDeMiron(Cliente* c, const std::string& porque)
-{
-    const bool completa = c->conPartida && c->ticsPartida != 0 && c->partida.tics == c->ticsPartida;
-    const bool bien = completa && c->distintas == 0 && c->comparadas > 0;
-    std::string linea = porque + "; " + std::to_string(c->partida.tics) + " tics vistos, " +
-                        std::to_string(c->comparadas) + " huellas comparadas, " + std::to_string(c->distintas) +
-                        " distintas";
-    terminar(c, linea, bien);
-}
-
-// ---- the connection -------------------------------------------------------------
-
-void alRecibir(Cliente* c, const std::vector<uint8_t>& bytes)
-{
-    const uint32_t ahora = ahoraMs();
-    Mensaje m;
-    std::string error;
-    if (leerMensaje(bytes.data(), bytes.size(), &m, &error) != 0) {
-        if (c->iniciada && !c->terminado) {
-            recibirMensaje(c->sesion.get(), bytes.data(), bytes.size(), ahora);  // ends it with the reason
-        } else {
-            terminar(c, "mensaje rechazado del servidor de salas: " + error, false);
-        }
-        return;
-    }
-    if (m.tipo == MENSAJE_SALA) {
-        const bool primera = !c->enSala;
-        c->enSala = true;
-        c->codigo.assign(m.codigo, CODIGO_SALA_LARGO);
-        c->asiento = m.asiento;
-        memcpy(c->ficha, m.ficha, FICHA_LARGO);
-        if (primera && c->red.papel == PAPEL_ANFITRION) {
-            decir(c, "sala: " + c->codigo);
-        } else if (!primera) {
-            decir(c, "de vuelta en la sala " + c->codigo);
-        }
-        return;
-    }
-    // The host's code has a room already: another one, on a new connection.
-    if (m.tipo == MENSAJE_ADIOS && m.motivo == MOTIVO_SALA_LLENA && c->red.papel == PAPEL_ANFITRION && !c->enSala &&
-        c->codigosProbados < CODIGOS_A_PROBAR) {
-        c->otroCodigo = true;
-        return;
-    }
-    // The relay's own goodbyes: the room, the seat, a limit, its shutdown.
-    if (m.tipo == MENSAJE_ADIOS && m.motivo >= MOTIVO_SALA_LLENA) {
-        if (c->red.papel == PAPEL_MIRON) {
-            finDeMiron(c, std::string("el servidor de salas cerro la conexion: ") + nombreDeMotivo(m.motivo));
-        } else {
-            terminar(c, std::string("el servidor de salas cerro la conexion: ") + nombreDeMotivo(m.motivo), false);
-        }
-        return;
-    }
-    if (c->red.papel == PAPEL_MIRON) {
-        if (m.tipo == MENSAJE_ADIOS) {
-            finDeMiron(c, "la sala se cerro");
-        } else {
-            deMiron(c, m);
-        }
-    } else {
-        deJugador(c, m, bytes, ahora);
-    }
-}
-
-void alCortarse(Cliente* c, const std::string& error)
-{
-    c->conectado = false;
-    c->enCurso = false;
-    c->error = error;
-    if (c->terminado || c->otroCodigo) {
-        return;
-    }
-    if (c->red.papel == PAPEL_MIRON) {
-        finDeMiron(c, "la conexion con el servidor de salas se corto");
-    } else if (!c->enSala) {
-        terminar(c, "no se puede hablar con el servidor de salas en " + c->red.url +
-                        (c->error.empty() ? "" : " (" + c->error + ")"),
-                 false);
-    } else if (!c->iniciada) {
-        terminar(c, "la conexion con el servidor de salas se corto antes de empezar", false);
-    } else if (!c->cortada) {
-        c->cortada = true;
-        cortarConexion(c->sesion.get(), ahoraMs());
-        decir(c, "la conexion con el servidor de salas se corto: se intenta volver " +
-                     std::to_string(SILENCIO_MAXIMO_MS / 1000) + " s");
-    }
-}
-
-// ---- what the transport tells --------------------------------------------------
-
-void alAbrirse(void* dato)
-{
-    Cliente* c = static_cast<Cliente*>(dato);
-    c->conectado = true;
-    c->ultimoLatidoMs = ahoraMs();
-    saludarAlServidor(c);
-}
-
-void alLlegar(void* dato, std::vector<uint8_t> mensaje)
-{
-    alRecibir(static_cast<Cliente*>(dato), mensaje);
-}
-
-void alCerrarse(void* dato, const std::string& error)
-{
-    alCortarse(static_cast<Cliente*>(dato), error);
-}
-
-// The loop goes on until the end has been said and the connection closed
-// (or the goodbye has had its time).
-bool sigue(void* dato)
-{
-    const Cliente* c = static_cast<const Cliente*>(dato);
-    return !(c->despidiendo && (!c->conectado || ahoraMs() - c->despedidaMs > DESPEDIDA_MS));
-}
-
-// The loop's step: the session's clock, the retries, the keep-alive, the end.
-void alPaso(void* dato)
-{
-    Cliente* c = static_cast<Cliente*>(dato);
-    const uint32_t ahora = ahoraMs();
-    if (*c->senal != 0 && !c->terminado) {
-        if (c->iniciada) {
-            abandonarSesion(c->sesion.get());
-            std::vector<uint8_t> mensaje;
-            while (tomarMensaje(c->sesion.get(), &mensaje)) {
-                mandar(c, std::move(mensaje));
-            }
-        }
-        terminar(c, "interrumpida: " + std::to_string(*c->senal), false);
-    }
-    if (!c->terminado) {
-        if (c->iniciada) {
-            pasarSesion(c, ahora);
-        }
-        if (c->otroCodigo && !c->enCurso) {
-            c->otroCodigo = false;
-            c->codigosProbados++;
-            ponerSala(c, codigoNuevo(azarDelSistema));
-            if (!conectar(c)) {
-                terminar(c, "no se puede hablar con el servidor de salas en " + c->red.url, false);
-            }
-        }
-        if (!c->terminado && !c->enCurso && c->enSala && c->iniciada &&
-            ahora - c->ultimoIntentoMs >= REINTENTO_MS) {
-            conectar(c);
-        }
-        if (!c->terminado && c->conectado && c->cortada && c->iniciada &&
-            c->sesion->estado != SESION_TERMINADA) {
-            // Back on a connection: the relay's RIVAL says when the other is there.
-            c->cortada = false;
-        }
-        if (!c->terminado && !c->enSala && !c->conectado && ahora > CONEXION_MAXIMA_MS + c->ultimoIntentoMs) {
-            terminar(c, "no se puede hablar con el servidor de salas en " + c->red.url, false);
-        }
-        if (!c->terminado && c->enSala && !c->iniciada && c->red.papel != PAPEL_MIRON &&
-            ahora - c->relojMs > ESPERA_RIVAL_MS) {
-            terminar(c, "nadie vino a la sala en " + std::to_string(ESPERA_RIVAL_MS / 1000) + " s", false);
-        }
-        if (c->conectado && (!c->iniciada || c->cortada) && ahora - c->ultimoLatidoMs >= LATIDO_MS) {
-            mandar(c, mensajeVacio(MENSAJE_PING));
-            c->ultimoLatidoMs = ahora;
-        }
-        if (c->conectado && c->red.papel == PAPEL_MIRON && ahora - c->ultimoLatidoMs >= LATIDO_MS) {
-            mandar(c, mensajeVacio(MENSAJE_PING));
-            c->ultimoLatidoMs = ahora;
-        }
-    }
-}
-
 
 } // namespace
 
-bool leerDireccionRed(const std::string& url, DireccionRed* d)
-{
-    std::string resto;
-    if (url.rfind("ws://", 0) == 0) {
-        resto = url.substr(5);
-    } else if (url.rfind("wss://", 0) == 0) {
-        resto = url.substr(6);
-        d->tls = true;
-    } else {
-        return false;
-    }
-    const size_t barra = resto.find('/');
-    if (barra != std::string::npos) {
-        d->base = resto.substr(barra);
-        resto.resize(barra);
-        while (!d->base.empty() && d->base.back() == '/') {
-            d->base.pop_back();
-        }
-    }
-    const size_t dos = resto.rfind(':');
-    d->anfitrion = resto.substr(0, dos);
-    if (d->anfitrion.empty()) {
-        return false;
-    }
-    d->puerto = d->tls ? PUERTO_WSS : PUERTO_WS;
-    if (dos != std::string::npos) {
-        char* fin = nullptr;
-        const long puerto = strtol(resto.c_str() + dos + 1, &fin, 10);
-        if (fin == resto.c_str() + dos + 1 || *fin != '\0' || puerto <= 0 || puerto > 65535) {
-            return false;
-        }
-        d->puerto = static_cast<int>(puerto);
-    }
-    return true;
-}
-
 int jugarEnRed(const OpcionesRed& red, const OpcionesPartida& opciones, FILE* informe, volatile const int* senal)
 {
-    auto c = std::make_unique<Cliente>();
-    c->red = red;
-    c->informe = informe;
-    c->senal = senal;
     DireccionRed direccion;
     if (!leerDireccionRed(red.url, &direccion)) {
         fprintf(stderr, "partida: la direccion del servidor de salas debe ser ws://MAQUINA[:PUERTO][/RUTA] o "
@@ -640,61 +28,37 @@ int jugarEnRed(const OpcionesRed& red, const OpcionesPartida& opciones, FILE* in
                 red.url.c_str());
         return 2;
     }
-    ponerSala(c.get(), red.papel == PAPEL_ANFITRION ? codigoNuevo(azarDelSistema) : red.codigo);
+    Partida partida;
     OpcionesPartida op = opciones;
     op.comoElJuego = true;  // the clouds as the game places them; the match's seed after
-    if (iniciarPartida(&c->partida, op) != 0) {
+    if (iniciarPartida(&partida, op) != 0) {
         return 1;
     }
     ponerDosJugadores(1);
-    c->partida.juego.nivel = NIVEL_NORMAL;
-
-    AvisosTransporte avisos;
-    avisos.dato = c.get();
-    avisos.abierta = alAbrirse;
-    avisos.recibido = alLlegar;
-    avisos.cerrada = alCerrarse;
-    avisos.paso = alPaso;
-    avisos.seguir = sigue;
-    c->transporte = crearTransporte(direccion, red.ca, red.desde, avisos);
-    if (c->transporte == nullptr) {
-        terminarPartida(&c->partida);
-        return 1;
-    }
-    c->relojMs = ahoraMs();
-    if (!conectar(c.get())) {
-        terminar(c.get(), "no se puede hablar con el servidor de salas en " + red.url, false);
-    }
-    correrTransporte(c->transporte, PASO_MS);
-    destruirTransporte(c->transporte);
-    c->transporte = nullptr;
+    partida.juego.nivel = NIVEL_NORMAL;
+    OpcionesRed r = red;
+    r.semilla = opciones.semilla;
+    FuenteRed fuente;
+    fuente.siguiente = delGuion;
+    fuente.dato = &partida;
+    ClienteRed* c = crearClienteRed(r, &partida.juego, fuente, informe, senal);
+    correrClienteRed(c);
+    acabarClienteRed(c);
 
     // The report's end, as partida --repetir prints a match.
-    uint64_t final = 0;
-    uint32_t tic = 0;
+    int enJuego1 = 0;
+    int enJuego2 = 0;
     if (red.papel == PAPEL_MIRON) {
-        tic = static_cast<uint32_t>(c->partida.tics);
-        final = huellaDelMundo(&c->partida.juego);
-        c->puntos1 = c->partida.puntos1;
-        c->puntos2 = c->partida.puntos2;
-        c->sets1 = c->partida.sets1;
-        c->sets2 = c->partida.sets2;
-        c->enJuego1 = c->partida.juego.puntaje->puntos1;
-        c->enJuego2 = c->partida.juego.puntaje->puntos2;
+        enJuego1 = partida.juego.puntaje->puntos1;
+        enJuego2 = partida.juego.puntaje->puntos2;
     } else {
-        tic = c->ultimoConfirmado;
-        final = huellaTrasElSet(c->ultimoMundo);
-        c->enJuego1 = c->ultimoFinDeSet ? 0 : c->ultimoMundo.puntos1;
-        c->enJuego2 = c->ultimoFinDeSet ? 0 : c->ultimoMundo.puntos2;
+        enJuego1 = c->ultimoFinDeSet ? 0 : c->ultimoMundo.puntos1;
+        enJuego2 = c->ultimoFinDeSet ? 0 : c->ultimoMundo.puntos2;
     }
-    if (c->grabacion != nullptr && terminarGrabacion(c->grabacion, final) != 0) {
-        fprintf(stderr, "partida: no se pudo escribir entera '%s'\n", red.grabar);
-    }
-    c->partida.juego.grabacion = nullptr;
-    fprintf(informe, "huella final, tic %u: %s\n", tic, hex(final).c_str());
+    fprintf(informe, "huella final, tic %u: %s\n", c->ticFinal, hexDeHuella(c->huellaFinal).c_str());
     fprintf(informe, "puntos: %lld - %lld\n", c->puntos1, c->puntos2);
     fprintf(informe, "sets: %d - %d\n", c->sets1, c->sets2);
-    fprintf(informe, "set en juego: %d - %d\n", c->enJuego1, c->enJuego2);
+    fprintf(informe, "set en juego: %d - %d\n", enJuego1, enJuego2);
     if (c->sesion != nullptr) {
         const EstadisticasSesion& e = c->sesion->estadisticas;
         fprintf(informe, "huellas iguales: %u\n", e.huellasIguales);
@@ -702,6 +66,8 @@ int jugarEnRed(const OpcionesRed& red, const OpcionesPartida& opciones, FILE* in
                 e.vueltasAtras, e.ticsEsperados);
     }
     fflush(informe);
-    terminarPartida(&c->partida);
-    return c->bien ? 0 : 1;
+    const int resultado = c->bien ? 0 : 1;
+    destruirClienteRed(c);
+    terminarPartida(&partida);
+    return resultado;
 }

@@ -1,8 +1,9 @@
 // The online client's WebSocket on the web build: the JavaScript
 // WebSocket of the browser, or of node (transporte.h). Its events are
 // queued in JavaScript as they come and handed over between the client's
-// steps; the client's loop waits with emscripten_sleep, so the program is
-// linked with ASYNCIFY.
+// steps. The runner's loop (correrTransporte) waits with emscripten_sleep,
+// so the program is linked with ASYNCIFY; the game calls servirTransporte
+// from its own loop, whose waits give the browser its turn.
 #include "transporte.h"
 
 #include "red/protocolo.h"
@@ -131,32 +132,46 @@ void cerrarTransporte(Transporte* t)
     }
 }
 
-void correrTransporte(Transporte* t, uint32_t pasoMs)
+namespace {
+
+// Hands over the queued events to the client; false when `seguir` said no
+// on the way (correrTransporte's loop, when it asks).
+bool atenderEventos(Transporte* t, bool preguntar)
 {
     static uint8_t datos[MENSAJE_TAMANO_MAXIMO + 1];
+    int numero = 0;
+    int largo = 0;
+    int evento;
+    while ((evento = tomarEventoWebSocket(&numero, datos, static_cast<int>(sizeof datos), &largo)) != 0) {
+        if (numero != t->numero || !t->enCurso) {
+            continue;  // an older connection's
+        }
+        const size_t tamano = static_cast<size_t>(std::min<int>(largo, static_cast<int>(sizeof datos)));
+        if (evento == EVENTO_ABIERTA) {
+            t->abierta = true;
+            t->avisos.abierta(t->avisos.dato);
+        } else if (evento == EVENTO_MENSAJE) {
+            t->avisos.recibido(t->avisos.dato, std::vector<uint8_t>(datos, datos + tamano));
+        } else if (evento == EVENTO_CERRADA) {
+            t->abierta = false;
+            t->enCurso = false;
+            t->avisos.cerrada(t->avisos.dato, std::string(reinterpret_cast<const char*>(datos), tamano));
+        }
+        if (preguntar && !t->avisos.seguir(t->avisos.dato)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void correrTransporte(Transporte* t, uint32_t pasoMs)
+{
     double pasoDebido = relojWeb() + pasoMs;
     while (t->avisos.seguir(t->avisos.dato)) {
-        int numero = 0;
-        int largo = 0;
-        int evento;
-        while ((evento = tomarEventoWebSocket(&numero, datos, static_cast<int>(sizeof datos), &largo)) != 0) {
-            if (numero != t->numero || !t->enCurso) {
-                continue;  // an older connection's
-            }
-            const size_t tamano = static_cast<size_t>(std::min<int>(largo, static_cast<int>(sizeof datos)));
-            if (evento == EVENTO_ABIERTA) {
-                t->abierta = true;
-                t->avisos.abierta(t->avisos.dato);
-            } else if (evento == EVENTO_MENSAJE) {
-                t->avisos.recibido(t->avisos.dato, std::vector<uint8_t>(datos, datos + tamano));
-            } else if (evento == EVENTO_CERRADA) {
-                t->abierta = false;
-                t->enCurso = false;
-                t->avisos.cerrada(t->avisos.dato, std::string(reinterpret_cast<const char*>(datos), tamano));
-            }
-            if (!t->avisos.seguir(t->avisos.dato)) {
-                return;
-            }
+        if (!atenderEventos(t, true)) {
+            return;
         }
         const double ahora = relojWeb();
         if (ahora >= pasoDebido) {
@@ -166,6 +181,13 @@ void correrTransporte(Transporte* t, uint32_t pasoMs)
         // Messages wait in the queue at most a step; the events come in while asleep.
         emscripten_sleep(static_cast<unsigned>(std::max(0.0, pasoDebido - relojWeb())));
     }
+}
+
+void servirTransporte(Transporte* t)
+{
+    // The page's events came in while the game's loop waited (its own
+    // waits give the browser its turn); the sends went out as they were made.
+    atenderEventos(t, false);
 }
 
 void destruirTransporte(Transporte* t)

@@ -1,10 +1,11 @@
 // The online client's WebSocket to the relay, one connection at a time,
 // behind the same few calls on every build: libwebsockets on a desktop
 // (transporte_lws.cpp), the JavaScript WebSocket on the web build
-// (transporte_web.cpp, the runner under node and, later, the page). Binary
+// (transporte_web.cpp, the runner under node and the page). Binary
 // messages only. Everything it tells the client (AvisosTransporte) is told
-// from inside correrTransporte, on the client's own thread. Used by
-// en_red.cpp alone.
+// from inside correrTransporte or servirTransporte, on the client's own
+// thread. Used by the online client (red/cliente.cpp) alone. Not in the
+// handheld configuration.
 #ifndef TUMBLEON_TRANSPORTE_H
 #define TUMBLEON_TRANSPORTE_H
 
@@ -62,6 +63,12 @@ void cerrarTransporte(Transporte* t);
 // Runs the transport: `paso` about every pasoMs milliseconds and what
 // arrives as it arrives, until `seguir` says no.
 void correrTransporte(Transporte* t, uint32_t pasoMs);
+
+// One pass without waiting, for a caller with a loop of its own (the
+// game's): what has arrived is told (abierta, recibido, cerrada) and what
+// is queued is written as far as the socket takes it; `paso` and `seguir`
+// are not called.
+void servirTransporte(Transporte* t);
 
 void destruirTransporte(Transporte* t);
 

@@ -159,7 +159,7 @@ Transporte* crearTransporte(const DireccionRed& direccion, const char* ca, const
     }
     t->contexto = lws_create_context(&info);
     if (t->contexto == nullptr) {
-        fprintf(stderr, "partida: no se puede preparar la conexion\n");
+        fprintf(stderr, "no se puede preparar la conexion\n");
         delete t;
         return nullptr;
     }
@@ -226,6 +226,12 @@ void correrTransporte(Transporte* t, uint32_t pasoMs)
         }
     }
     lws_sul_cancel(&t->reloj.sul);
+}
+
+void servirTransporte(Transporte* t)
+{
+    // A negative timeout: libwebsockets polls and returns, never waiting.
+    lws_service(t->contexto, -1);
 }
 
 void destruirTransporte(Transporte* t)

@@ -1,0 +1,475 @@
+// The online screens (en_linea.h): the wait and the match, on the online
+// client (red/cliente.h).
+#include "juego/en_linea.h"
+
+#include "grafica/dirty.h"
+#include "grafica/puntaje.h"
+#include "grafica/recursos.h"
+#include "juego/bucle.h"
+#include "juego/escenas.h"
+#include "juego/juego.h"
+#include "juego/reproducir.h"
+#include "juego/teclas.h"
+#include "juego/textos.h"
+#include "personaje/controles.h"
+#include "personaje/personaje.h"
+#include "plataforma/entrada.h"
+#include "plataforma/plataforma.h"
+#include "red/cliente.h"
+#include "red/sesion.h"
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+namespace {
+
+// Where the wait's panel and its lines are, pixels; and the match's figure
+// and notice.
+constexpr SDL_Rect PANEL_ESPERA = {40, 130, 560, 230};
+constexpr int TITULO_ESPERA_Y = 142;
+constexpr int ESTADO_Y = 190;
+constexpr int CODIGO_Y = 225;
+constexpr int DAR_Y = 262;
+constexpr int DIRECCION_Y = 290;
+constexpr int AYUDA_ESPERA_Y = 330;
+constexpr int MAX_LETRAS_ESPERA = 45;      // characters of a line that fit the panel
+constexpr Uint8 PANEL_R = 20, PANEL_G = 25, PANEL_B = 60;  // dark blue, as the menu's panel
+constexpr SDL_Rect CIFRA = {4, 460, 360, 18};   // the round trip and corrections, bottom left
+constexpr int MAX_LETRAS_CIFRA = 30;
+constexpr SDL_Rect AVISO = {70, 210, 500, 40};  // "waiting for the other player" over the court
+constexpr uint32_t CIFRA_MS = 1000;        // the figure is written again this often
+constexpr uint32_t LINEA_FIN_MS = 4000;    // the end's line stays this long (or until a key)
+
+enum {
+    FASE_ESPERA = 0,  // connecting, in the room, waiting for the other
+    FASE_PARTIDA,     // the match
+    FASE_FIN          // the line that says how it ended
+};
+
+struct EstadoEnLinea {
+    PedidoEnLinea pedido;
+    ClienteRed* cliente = nullptr;
+    Tira* letras = nullptr;
+    int fase = FASE_ESPERA;
+    int tras = PANTALLA_MENU;
+    int estado = TEXTO_CONECTANDO;  // the wait's line (TEXTO_*)
+    bool dibujada = false;          // the wait's panel is on screen as it is now
+    bool codigoDicho = false;
+    int aviso = -1;                 // the notice over the court (TEXTO_*), -1 none
+    std::string cifra;
+    Uint32 cifraMs = 0;
+    int fin = -1;                   // TEXTO_FIN_*
+    bool conRepeticion = false;
+    Uint32 finMs = 0;
+    int dosAntes = 0;
+    Juego* juego = nullptr;
+};
+
+// One per run: the screens are one at a time.
+EstadoEnLinea* estadoEnLinea = nullptr;
+
+void decirLinea(const char* linea)
+{
+    fprintf(stderr, "%s\n", linea);
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ if (Module.alAvisoRed) Module.alAvisoRed(UTF8ToString($0)); }, linea);
+#endif
+}
+
+void decirSala(const std::string& codigo)
+{
+    printf("sala: %s\n", codigo.c_str());
+    fflush(stdout);
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ if (Module.alSala) Module.alSala(UTF8ToString($0)); }, codigo.c_str());
+#endif
+}
+
+void rellenar(SDL_Surface* pantalla, const SDL_Rect& r)
+{
+    SDL_Rect copia = r;
+    SDL_FillRect(pantalla, &copia, SDL_MapRGB(pantalla->format, PANEL_R, PANEL_G, PANEL_B));
+}
+
+// The local player's input (FuenteRed): player 1's keys or pad, whichever seat.
+uint8_t delJugador(void* dato)
+{
+    Juego* juego = static_cast<Juego*>(dato);
+    Entrada e = {};
+    leerMando(juego->joystick, e);
+    return static_cast<uint8_t>(e[0] | (e[1] << 1) | (e[2] << 2) | (e[3] << 3));
+}
+
+// The line for how the match ended.
+int textoDelFin(const ClienteRed* c)
+{
+    if (c->bien) {
+        return TEXTO_FIN_BIEN;
+    }
+    switch (c->motivo) {
+    case MOTIVO_FIN:
+        return c->red.papel == PAPEL_MIRON ? TEXTO_FIN_BIEN : TEXTO_FIN_RIVAL_SALIO;
+    case MOTIVO_VERSION:
+        return TEXTO_FIN_VERSION;
+    case MOTIVO_REGLAS:
+        return TEXTO_FIN_REGLAS;
+    case MOTIVO_MENSAJE:
+        return TEXTO_FIN_MENSAJE;
+    case MOTIVO_DESINCRONIA:
+        return TEXTO_FIN_DESINCRONIA;
+    case MOTIVO_SILENCIO:
+        return c->cortada || c->rivalAusente ? TEXTO_FIN_NO_VOLVIO : TEXTO_FIN_SILENCIO;
+    case MOTIVO_SALA_LLENA:
+        return TEXTO_FIN_SALA_LLENA;
+    case MOTIVO_SALA_DESCONOCIDA:
+        return TEXTO_FIN_SALA_DESCONOCIDA;
+    case MOTIVO_LIMITE:
+        return TEXTO_FIN_LIMITE;
+    case MOTIVO_CIERRE:
+        return TEXTO_FIN_CIERRE;
+    case MOTIVO_FICHA:
+        return TEXTO_FIN_FICHA;
+    case MOTIVO_INALCANZABLE:
+        return TEXTO_FIN_INALCANZABLE;
+    case MOTIVO_CORTADA:
+        return TEXTO_FIN_CORTADA;
+    case MOTIVO_PROPIO:
+        return TEXTO_FIN_PROPIO;
+    case MOTIVO_SIN_RIVAL:
+        return TEXTO_FIN_SIN_RIVAL;
+    default:
+        return TEXTO_FIN_RELEVO;
+    }
+}
+
+void dibujarEspera(Juego* juego, EstadoEnLinea* d)
+{
+    SDL_Surface* p = juego->pantalla;
+    SDL_BlitSurface(juego->fondo, nullptr, p, nullptr);
+    rellenar(p, PANEL_ESPERA);
+    if (d->letras != nullptr) {
+        escribirTexto(p, d->letras, textoDe(TEXTO_EN_LINEA_TITULO), -1, TITULO_ESPERA_Y, MAX_LETRAS_ESPERA);
+        if (d->fase == FASE_FIN) {
+            escribirTexto(p, d->letras, textoDe(d->fin), -1, ESTADO_Y, MAX_LETRAS_ESPERA);
+            if (d->conRepeticion) {
+                escribirTexto(p, d->letras, textoDe(TEXTO_REPETICION_GUARDADA), -1, CODIGO_Y, MAX_LETRAS_ESPERA);
+            }
+            escribirTexto(p, d->letras, textoDe(TEXTO_AYUDA_AVISO), -1, AYUDA_ESPERA_Y, MAX_LETRAS_ESPERA);
+        } else {
+            escribirTexto(p, d->letras, textoDe(d->estado), -1, ESTADO_Y, MAX_LETRAS_ESPERA);
+            const ClienteRed* c = d->cliente;
+            if (c != nullptr && c->enSala && d->pedido.papel == EN_LINEA_ANFITRION) {
+                escribirTexto(p, d->letras, std::string(textoDe(TEXTO_CODIGO_SALA)) + " " + c->codigo, -1, CODIGO_Y,
+                              MAX_LETRAS_ESPERA);
+                escribirTexto(p, d->letras, textoDe(TEXTO_DAR_CODIGO), -1, DAR_Y, MAX_LETRAS_ESPERA);
+                escribirTexto(p, d->letras, d->pedido.url, -1, DIRECCION_Y, MAX_LETRAS_ESPERA);
+            }
+            escribirTexto(p, d->letras, textoDe(TEXTO_AYUDA_ESPERA), -1, AYUDA_ESPERA_Y, MAX_LETRAS_ESPERA);
+        }
+    }
+    SDL_Flip(p);
+    d->dibujada = true;
+}
+
+// The end: the client's last goodbye has gone (or had its time), the
+// replay kept, the line said; the world back as it was for two players.
+void alTerminar(Escenas* e, EstadoEnLinea* d, int fin)
+{
+    if (d->cliente != nullptr) {
+        const bool grabada = d->cliente->grabacion != nullptr;
+        acabarClienteRed(d->cliente);
+        d->conRepeticion = grabada;
+        if (grabada) {
+            podarRepeticiones();
+        }
+        if (d->tras == PANTALLA_FIN && !d->cliente->bien) {
+            e->estado = 1;
+        }
+        destruirClienteRed(d->cliente);
+        d->cliente = nullptr;
+    } else if (d->tras == PANTALLA_FIN) {
+        e->estado = 1;
+    }
+    ponerDosJugadores(d->dosAntes);
+    d->fin = fin;
+    d->fase = FASE_FIN;
+    d->finMs = leerReloj();
+    d->dibujada = false;
+    d->aviso = -1;
+    decirLinea(textoDe(fin));
+    e->pantalla = PANTALLA_ESPERA_RED;
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+// Back from the online screens: the menu over the court, or the run's end.
+void salir(Juego* juego, Escenas* e, EstadoEnLinea* d)
+{
+    liberarTira(d->letras);
+    d->letras = nullptr;
+    pedirCuadroEntero(juego->dirty);
+    if (d->tras == PANTALLA_MENU) {
+        restaurarMundo(juego, &e->inicial);
+        juego->puntaje->sets1 = 0;
+        juego->puntaje->sets2 = 0;
+        dibujarJuego(juego);
+        abrirMenuDeEscenas(juego, e);
+    } else {
+        e->pantalla = d->tras;
+    }
+}
+
+// What the client says now, on the wait screen's line.
+int estadoDeEspera(const ClienteRed* c)
+{
+    if (!c->enSala) {
+        return TEXTO_CONECTANDO;
+    }
+    if (c->cortada) {
+        return TEXTO_VOLVIENDO;
+    }
+    return c->red.papel == PAPEL_MIRON ? TEXTO_ESPERANDO_PARTIDA : TEXTO_ESPERANDO_RIVAL;
+}
+
+// The match can be shown: a player's session has both sides, a watcher the
+// match's seed.
+bool enJuego(const ClienteRed* c)
+{
+    if (c->red.papel == PAPEL_MIRON) {
+        return c->conPartida;
+    }
+    return c->iniciada && c->sesion != nullptr && c->sesion->estado != SESION_SALUDO;
+}
+
+// Events of the online screens: closing the window or Escape leave; the
+// full screen and the volume as anywhere; the pause is none. True when the
+// player leaves (closing: *cerrar).
+bool atenderEventos(bool* cerrar, bool* elegir)
+{
+    SDL_Event evento;
+    bool irse = false;
+    while (sondearEvento(&evento)) {
+        const int orden = ordenDeEvento(&evento);
+        switch (orden) {
+        case ORDEN_CERRAR:
+            *cerrar = true;
+            irse = true;
+            break;
+        case ORDEN_START:
+        case ORDEN_VOLVER:
+            irse = true;
+            break;
+        case ORDEN_ELEGIR:
+        case ORDEN_ESPACIO:
+            *elegir = true;
+            break;
+        case ORDEN_PAUSA:
+            break;  // no pause online: the other side's match goes on
+        default:
+            atenderOrdenComun(orden);
+            break;
+        }
+    }
+    return irse;
+}
+
+void escribirSobreElJuego(Juego* juego, Tira* letras, const SDL_Rect& r, const std::string& texto, bool panel,
+                          int maximo)
+{
+    if (panel) {
+        rellenar(juego->pantalla, r);
+    }
+    escribirTexto(juego->pantalla, letras, texto, panel ? -1 : r.x, r.y + (panel ? 12 : 1), maximo);
+    agregarRectangulo(juego->dirty, r);
+}
+
+} // namespace
+
+bool hayJuegoEnLinea()
+{
+    return true;
+}
+
+void empezarEnLinea(Juego* juego, Escenas* e, const PedidoEnLinea& pedido, int tras)
+{
+    terminarPartida(juego, e);
+    if (estadoEnLinea == nullptr) {
+        estadoEnLinea = new EstadoEnLinea();
+    }
+    EstadoEnLinea* d = estadoEnLinea;
+    *d = EstadoEnLinea();
+    d->pedido = pedido;
+    d->tras = tras;
+    d->juego = juego;
+    d->dosAntes = dosJugadores();
+    d->letras = cargarLetras();
+    restaurarMundo(juego, &e->inicial);
+    ponerDosJugadores(1);
+    juego->nivel = NIVEL_NORMAL;
+    juego->puntaje->sets1 = 0;
+    juego->puntaje->sets2 = 0;
+    e->pantalla = PANTALLA_ESPERA_RED;
+    SDL_ShowCursor(SDL_ENABLE);
+
+    OpcionesRed red;
+    red.papel = pedido.papel;
+    red.url = pedido.url;
+    red.codigo = pedido.codigo;
+    red.semilla = static_cast<uint32_t>(time(nullptr));
+    red.ticsPartida = pedido.ticsPartida;
+    red.grabarEnCarpeta = e->grabar != 0;
+    FuenteRed fuente;
+    fuente.siguiente = delJugador;
+    fuente.dato = juego;
+    d->cliente = crearClienteRed(red, juego, fuente, nullptr, nullptr);
+    if (d->cliente == nullptr) {
+        alTerminar(e, d, TEXTO_FIN_DIRECCION);
+        return;
+    }
+    decirLinea(textoDe(TEXTO_CONECTANDO));
+}
+
+void pasadaEsperaRed(Juego* juego, Escenas* e)
+{
+    EstadoEnLinea* d = estadoEnLinea;
+    bool cerrar = false;
+    bool elegir = false;
+    const bool irse = atenderEventos(&cerrar, &elegir);
+    if (d->fase == FASE_FIN) {
+        if (cerrar) {
+            e->pantalla = PANTALLA_FIN;
+            return;
+        }
+        if (irse || elegir || leerReloj() - d->finMs >= LINEA_FIN_MS) {
+            salir(juego, e, d);
+            return;
+        }
+        if (!d->dibujada || tomarPantallaAlterada()) {
+            dibujarEspera(juego, d);
+        }
+        esperarMs(PASO_RED_MS);
+        return;
+    }
+    ClienteRed* c = d->cliente;
+    if (irse && !c->terminado) {
+        dejarClienteRed(c);
+    }
+    servirClienteRed(c);
+    if (c->terminado && !clienteRedSigue(c)) {
+        alTerminar(e, d, textoDelFin(c));
+        if (cerrar) {
+            e->pantalla = PANTALLA_FIN;
+        } else if (irse) {
+            salir(juego, e, d);
+        }
+        return;
+    }
+    if (c->enSala && !d->codigoDicho) {
+        d->codigoDicho = true;
+        if (d->pedido.papel == EN_LINEA_ANFITRION) {
+            decirSala(c->codigo);
+        }
+        d->dibujada = false;
+    }
+    if (!c->terminado && enJuego(c)) {
+        d->fase = FASE_PARTIDA;
+        e->pantalla = PANTALLA_EN_LINEA;
+        SDL_ShowCursor(SDL_DISABLE);
+        pedirCuadroEntero(juego->dirty);
+        return;
+    }
+    const int estado = estadoDeEspera(c);
+    if (estado != d->estado) {
+        d->estado = estado;
+        d->dibujada = false;
+        decirLinea(textoDe(estado));
+    }
+    if (!d->dibujada || tomarPantallaAlterada()) {
+        dibujarEspera(juego, d);
+    }
+    esperarMs(PASO_RED_MS);
+}
+
+void pasadaEnLinea(Juego* juego, Escenas* e)
+{
+    EstadoEnLinea* d = estadoEnLinea;
+    ClienteRed* c = d->cliente;
+    bool cerrar = false;
+    bool elegir = false;
+    if (atenderEventos(&cerrar, &elegir) && !c->terminado) {
+        dejarClienteRed(c);
+    }
+    servirClienteRed(c);
+    sonarEfectos(c->sonidos);
+    c->sonidos = 0;
+    if (c->finDeSet) {
+        c->finDeSet = false;
+    }
+    if (c->terminado && !clienteRedSigue(c)) {
+        alTerminar(e, d, textoDelFin(c));
+        if (cerrar) {
+            e->pantalla = PANTALLA_FIN;
+        }
+        return;
+    }
+    // The notice: the other side is late (the window is full), or a
+    // connection is down.
+    int aviso = -1;
+    if (c->cortada) {
+        aviso = TEXTO_VOLVIENDO;
+    } else if (c->rivalAusente) {
+        aviso = TEXTO_RIVAL_CORTADO;
+    } else if (c->esperando) {
+        aviso = TEXTO_ESPERANDO_RIVAL;
+    }
+    if (aviso != d->aviso) {
+        if (aviso >= 0) {
+            decirLinea(textoDe(aviso));
+        }
+        d->aviso = aviso;
+        pedirCuadroEntero(juego->dirty);  // the notice's place repainted
+    }
+    const Uint32 ahora = leerReloj();
+    if (d->cifra.empty() || ahora - d->cifraMs >= CIFRA_MS) {
+        d->cifraMs = ahora;
+        if (c->sesion != nullptr) {
+            const EstadisticasSesion& s = c->sesion->estadisticas;
+            d->cifra = std::string(textoDe(TEXTO_IDA_Y_VUELTA)) + " " + std::to_string(s.idaYVueltaMs) + " ms  " +
+                       textoDe(TEXTO_CORRECCIONES) + " " + std::to_string(s.vueltasAtras);
+        } else {
+            d->cifra = textoDe(TEXTO_EN_LINEA_TITULO);
+        }
+    }
+    componerJuego(juego);
+    if (d->letras != nullptr) {
+        escribirSobreElJuego(juego, d->letras, CIFRA, d->cifra, false, MAX_LETRAS_CIFRA);
+        if (d->aviso >= 0) {
+            escribirSobreElJuego(juego, d->letras, AVISO, textoDe(d->aviso), true, MAX_LETRAS_ESPERA);
+        }
+    }
+    actualizarPantalla(juego->dirty, juego->pantalla);
+    esperarMs(PASO_RED_MS);
+}
+
+void liberarEnLinea(Escenas*)
+{
+    EstadoEnLinea* d = estadoEnLinea;
+    if (d == nullptr) {
+        return;
+    }
+    if (d->cliente != nullptr) {
+        dejarClienteRed(d->cliente);
+        for (int i = 0; i < 200 && clienteRedSigue(d->cliente); i++) {
+            servirClienteRed(d->cliente);
+            esperarMs(PASO_RED_MS);
+        }
+        acabarClienteRed(d->cliente);
+        destruirClienteRed(d->cliente);
+    }
+    liberarTira(d->letras);
+    delete d;
+    estadoEnLinea = nullptr;
+}
