@@ -66,7 +66,7 @@ window.redTumbleon = (function () {
   var enPartida = false; // the game running is an online match
   var codigoSala = '';   // the room this page hosts
   var ultimaLinea = '';  // the game's last line about the match
-  var extra = [];        // more of the game's command line for an online match (the tests' --tics)
+  var extra = [];        // more of the game's command line for a hosted match (the tests' --tics)
 
   // ---- the relay -----------------------------------------------------------
   function hostEntero() {
@@ -415,15 +415,14 @@ window.redTumbleon = (function () {
       if (location.search && window.history && history.replaceState) {
         history.replaceState(history.state, '', location.href.replace(/\?[^#]*/, ''));
       }
-      var argumentos = modo.como === 'anfitrion' ? ['--anfitrion', url] : ['--' + modo.como, url, modo.codigo];
-      return argumentos.concat(extra);
+      return modo.como === 'anfitrion' ? ['--anfitrion', url].concat(extra) : ['--' + modo.como, url, modo.codigo];
     },
     abierto: abierto,
     enPartida: function () { return enPartida; },
     servidor: servidor,
     porDefecto: porDefecto,
     palabras: PALABRAS,
-    // More of the game's command line for the next online match (tests).
+    // More of the game's command line when this page hosts (the tests' match length).
     ponerExtra: function (a) { extra = a.slice(); }
   };
 })();
