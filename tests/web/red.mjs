@@ -6,25 +6,28 @@
 // Each case in fresh browser contexts, its matches a few seconds long
 // (the host's --tics):
 //   - the page (served by the relay, so its own origin is the relay) hosts,
-//     the desktop's `partida --unirse` joins straight: the code and the
-//     link show, Copy copies the link and Share hands it to the share
-//     sheet; the page's own pauses do nothing online; both end with status
-//     0 (every fingerprint exchanged equal), the same final fingerprint and
-//     score, and both replays play back in `partida --repetir` with every
-//     fingerprint equal;
+//     the desktop's `partida --unirse` joins straight and `partida --mirar`
+//     watches: the code and the link show, Copy copies the link and Share
+//     hands it to the share sheet; the page's own pauses do nothing online;
+//     both players end with status 0 (every fingerprint exchanged equal),
+//     the same final fingerprint and score, and both replays play back in
+//     `partida --repetir` with every fingerprint equal; the watcher saw the
+//     same match;
 //   - the desktop hosts, the page (served through the proxy, 150 ms of
-//     round trip) joins by opening the link ?sala=CODE: the same checks;
+//     round trip) joins by opening the link ?sala=CODE, another page
+//     watches: the same checks;
 //   - page against page through nginx and TLS (wss://, the page served by
 //     nginx from a relay behind it), the guest on a touch phone whose
-//     on-screen buttons walk its character, a third page watching; all
-//     three replays check;
-//   - the desktop opponent killed, then the relay killed, mid-match: the
-//     line on the page, the match's replay offered;
-//   - bad input on one page: a code of the wrong form (the panel says so,
-//     nothing starts), a relay that cannot be reached, a code that does not
-//     exist, a full room, a relay of another version, garbage from the
-//     network, a peer that stops answering: each one line on the page, back
-//     to "Play again", the earlier replay and the settings kept.
+//     on-screen buttons walk its character, a third page watching: all
+//     three replays agree;
+//   - the opponent leaving (End on the other page), and the relay killed
+//     mid-match: the line on the page, the match's replay offered;
+//   - bad input: a code of the wrong form (the panel says so, nothing
+//     starts), a relay that cannot be reached, a code that does not exist,
+//     a full room, a relay of another version, garbage from the network, a
+//     peer that stops answering: each one line on the page, back to "Play
+//     again", the replay of an earlier match and the settings kept.
+// Each case prints its time.
 //   node red.mjs URL FUENTES CAPTURAS
 // URL: the build served by a plain server (web.sh --probar's); the relay
 // serves FUENTES/build-web/publicado (web.sh --probar writes it). CASOS (a
@@ -35,7 +38,9 @@ import { createServer } from 'node:http';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { comprobar, esCancha, esperar, esperarLienzo, fuentes, lanzarNavegador, lienzo, personaje2, terminar, url, vigilar } from './comun.mjs';
+import {
+  comprobar, errores, esCancha, esperar, esperarLienzo, fuentes, lanzarNavegador, lienzo, personaje2, terminar, url, vigilar
+} from './comun.mjs';
 
 const SALA = join(fuentes, 'build', 'tools', 'sala', 'tumbleon-sala');
 const PARTIDA = join(fuentes, 'build', 'tools', 'partida', 'partida');
@@ -132,8 +137,19 @@ async function enLinea(pagina, como, codigo = '') {
 }
 const codigoDe = (pagina) => pagina.waitForSelector('#salaRed strong', { state: 'visible', timeout: 30000 })
   .then((e) => e.textContent());
-// The game's end: its status (body[data-estado]) and the line shown with "Play again".
-async function terminada(pagina, ms) {
+// The lines the game shows while an online match is still on its way.
+const EN_CURSO = /^(connecting|waiting|the connection was cut: coming back|the other player's connection was cut)/;
+// The game's end: its status (body[data-estado]) and the line shown with
+// "Play again". With `pronto`, Enter as soon as the end's line shows (the
+// game then goes on at once, as a player would have it).
+async function terminada(pagina, ms, pronto = false) {
+  if (pronto) {
+    await pagina.waitForFunction((patron) => {
+      const t = document.querySelector('#lineaRed span').textContent;
+      return (t !== '' && !new RegExp(patron).test(t)) || Tumbleon.estado() === 'terminado';
+    }, EN_CURSO.source, { timeout: ms });
+    if (await pagina.evaluate(() => Tumbleon.estado() === 'jugando')) await pagina.keyboard.press('Enter');
+  }
   await pagina.waitForSelector('#otra', { state: 'visible', timeout: ms });
   return pagina.evaluate(() => ({
     estado: Number(document.body.dataset.estado),
@@ -146,6 +162,21 @@ const ofrecida = (pagina) => pagina.evaluate(() => {
   const r = JSON.parse(sessionStorage.getItem('tumbleon-ultima') || 'null');
   return r && r.datos;
 }).then((b) => (b ? Buffer.from(b, 'base64') : null));
+// The relay for online play, set in the settings panel.
+async function ponerServidor(pagina, direccion) {
+  await pagina.click('#botonAjustes');
+  await pagina.fill('#servidor', direccion);
+  await pagina.press('#servidor', 'Tab');
+  await pagina.click('#cerrarAjustes');
+}
+const ajustes = (pagina) => pagina.evaluate(() => localStorage.getItem('tumbleon-ajustes'));
+// A connection refused or cut is the browser's error in the console: in the
+// cases that make them, they are what was meant.
+function sinFallosDeConexion() {
+  for (let i = errores.length - 1; i >= 0; i--) {
+    if (/WebSocket connection to '[^']*' failed/.test(errores[i])) errores.splice(i, 1);
+  }
+}
 // The fingerprints the page's game printed, if it prints them as the runner does.
 const huellas = (lineas) => lineas.filter((l) => /^huella, tic [1-9]/.test(l));
 
@@ -396,36 +427,77 @@ try {
       `the three pages' replays play back with every fingerprint equal, one final fingerprint and score (${r.map((x) => x.final)})`);
   });
 
-  // --- The opponent gone, the connection cut: the line, the replay kept.
-  // The page comes from the plain server, its relay from the settings.
-  for (const [como, cortar] of [['the desktop opponent killed', (otro) => otro.hijo.kill('SIGKILL')],
-                                ['the relay killed', (otro, propio) => propio.hijo.kill('SIGKILL')]]) {
-    await caso(como, async (nuevo) => {
+  // --- The opponent leaving (End on the other page), the connection cut
+  // (the relay killed): the line on each page, the replay kept. Both at
+  // once, the pages from the plain server, their relays from the settings.
+  await caso('the opponent leaving, the relay killed', async (nuevo) => {
+    const dejar = async () => {
+      const a = await abrir(await nuevo(ESCRITORIO), 'leaving host', url);
+      const b = await abrir(await nuevo(ESCRITORIO), 'leaving guest', url);
+      for (const p of [a, b]) await ponerServidor(p, directo);
+      await a.evaluate(() => redTumbleon.ponerExtra(['--tics', '100000']));
+      await enLinea(a, 'anfitrion');
+      await enLinea(b, 'unirse', await codigoDe(a));
+      if (!(await esperarLienzo(b, esCancha, 20000)).bien) throw new Error('the match did not start');
+      await esperar(1500);
+      await b.keyboard.press('Escape');
+      const [ra, rb] = await Promise.all([terminada(a, 20000, true), terminada(b, 20000, true)]);
+      const r = [];
+      for (const [p, n] of [[a, 'queda'], [b, 'deja']]) {
+        const datos = await ofrecida(p);
+        r.push(datos ? repetir(datos, `${n}.rep`).estado : 'none');
+      }
+      comprobar(ra.linea.length > 0 && rb.linea.length > 0 && ra.linea !== rb.linea && r.join() === '0,0',
+        `the opponent leaving: the host's page says "${ra.linea}", the leaver's "${rb.linea}", both keep the replay (${r})`);
+    };
+    const cortar = async () => {
       const propio = await relevo();
-      const contexto = await nuevo(ESCRITORIO);
-      const pagina = await abrir(contexto, como, url);
-      await pagina.click('#botonAjustes');
-      await pagina.fill('#servidor', `ws://127.0.0.1:${propio.puerto}`);
-      await pagina.press('#servidor', 'Tab');
-      await pagina.click('#cerrarAjustes');
+      const pagina = await abrir(await nuevo(ESCRITORIO), 'cut', url);
+      await ponerServidor(pagina, `ws://127.0.0.1:${propio.puerto}`);
       await pagina.evaluate(() => redTumbleon.ponerExtra(['--tics', '100000']));
       await enLinea(pagina, 'anfitrion');
       const otro = escritorio('guest', '--unirse', `ws://127.0.0.1:${propio.puerto}`, await codigoDe(pagina));
       if (!(await linea(otro, /^huella, tic 300:/, 20000))) throw new Error('the match did not start');
-      cortar(otro, propio);
-      const r = await terminada(pagina, 20000);
-      const datos = await ofrecida(pagina);
-      const rp = datos ? repetir(datos, como.replace(/\W+/g, '-') + '.rep') : { estado: 'none' };
-      comprobar(r.estado !== 0 && r.linea.length > 0 && rp.estado === 0,
-        `${como}: the page shows the line "${r.linea}" and keeps the match's replay (it plays back: ${rp.estado})`);
       propio.hijo.kill('SIGKILL');
-    });
-  }
+      const r = await terminada(pagina, 20000, true);
+      const datos = await ofrecida(pagina);
+      const rp = datos ? repetir(datos, 'cortada.rep') : { estado: 'none' };
+      comprobar(r.estado !== 0 && r.linea.length > 0 && rp.estado === 0,
+        `the relay killed: the page shows the line "${r.linea}" and keeps the match's replay (it plays back: ${rp.estado})`);
+    };
+    await Promise.all([dejar, cortar].map((f) => f().catch((e) => comprobar(false, `${f.name}: ${e.message.split('\n')[0]}`))));
+    sinFallosDeConexion();
+  });
 
-  // --- Bad input, one page: one line each, back to "Play again", nothing lost.
+  // --- Bad input: one line each, back to "Play again", nothing lost (the
+  // replay of an offline match played first, the settings). A peer that
+  // stops answering takes the session's 10 s: on a page of its own, meanwhile.
   await caso('bad input', async (nuevo) => {
-    const contexto = await nuevo(ESCRITORIO);
-    const pagina = await abrir(contexto, 'bad input', url);
+    const falsos = {};
+    for (const c of ['version', 'basura', 'mudo']) falsos[c] = await falsoRelevo(c);
+    const probar = async (pagina, como, servidor, eleccion, codigo, guardada) => {
+      const t0 = Date.now();
+      try {
+        await ponerServidor(pagina, servidor);
+        const antes = await ajustes(pagina);
+        await enLinea(pagina, eleccion, codigo);
+        const r = await terminada(pagina, 30000, true);
+        const despues = await ofrecida(pagina);
+        const dicho = await pagina.evaluate(() => !document.getElementById('lineaRed').classList.contains('oculto'));
+        comprobar(r.estado !== 0 && r.linea.length > 0 && !r.linea.includes('\n') && !dicho &&
+          (guardada === null || (despues && despues.equals(guardada))) && (await ajustes(pagina)) === antes,
+          `${como}: one line "${r.linea}", back to "Play again", ${guardada ? 'the replay and ' : ''}the settings kept ` +
+          `(${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+      } catch (e) {
+        comprobar(false, `${como}: ${e.message.split('\n')[0]}`);
+      }
+    };
+    const mudo = (async () => {
+      const pagina = await abrir(await nuevo(ESCRITORIO), 'silent peer', url);
+      await probar(pagina, 'a peer that stops answering', `ws://127.0.0.1:${falsos.mudo.address().port}`, 'anfitrion', '', null);
+    })();
+
+    const pagina = await abrir(await nuevo(ESCRITORIO), 'bad input', url);
     // A replay to keep: a short offline match ended with Escape.
     await pagina.keyboard.press('Enter');
     await esperarLienzo(pagina, esCancha, 25000);
@@ -433,13 +505,7 @@ try {
     await pagina.keyboard.press('Escape');
     await terminada(pagina, 10000);
     const guardada = await ofrecida(pagina);
-    const ponerServidor = async (s) => {
-      await pagina.click('#botonAjustes');
-      await pagina.fill('#servidor', s);
-      await pagina.press('#servidor', 'Tab');
-      await pagina.click('#cerrarAjustes');
-    };
-    const ajustes = () => pagina.evaluate(() => localStorage.getItem('tumbleon-ajustes'));
+    comprobar(guardada && guardada.length > 36, 'an offline match\'s replay to keep');
 
     await pagina.click('#botonRed');
     await pagina.fill('#redCodigo', 'ABC1');
@@ -454,31 +520,19 @@ try {
     const cl = await linea(huesped, /^sala: /);
     const segundo = escritorio('full guest', '--unirse', `ws://127.0.0.1:${lleno.puerto}`, cl ? cl.slice(6) : 'X');
     await linea(segundo, /^huella, tic 100:/, 20000);
-    const falsos = {};
-    for (const c of ['version', 'basura', 'mudo']) falsos[c] = await falsoRelevo(c);
-    for (const [como, servidor, eleccion, codigo, ms] of [
-      ['a relay that cannot be reached', 'ws://127.0.0.1:1', 'unirse', 'ABCDEFGHJ', 15000],
-      ['a code that does not exist', `ws://127.0.0.1:${sala.puerto}`, 'unirse', 'ABCDEFGHJ', 15000],
-      ['a full room', `ws://127.0.0.1:${lleno.puerto}`, 'unirse', cl ? cl.slice(6) : 'X', 15000],
-      ['a relay of another version', `ws://127.0.0.1:${falsos.version.address().port}`, 'unirse', 'ABCDEFGHJ', 15000],
-      ['garbage from the network', `ws://127.0.0.1:${falsos.basura.address().port}`, 'anfitrion', '', 15000],
-      ['a peer that stops answering', `ws://127.0.0.1:${falsos.mudo.address().port}`, 'anfitrion', '', 30000]
+    for (const [como, servidor, eleccion, codigo] of [
+      ['a relay that cannot be reached', 'ws://127.0.0.1:1', 'unirse', 'ABCDEFGHJ'],
+      ['a code that does not exist', `ws://127.0.0.1:${sala.puerto}`, 'unirse', 'ABCDEFGHJ'],
+      ['a full room', `ws://127.0.0.1:${lleno.puerto}`, 'unirse', cl ? cl.slice(6) : 'X'],
+      ['a relay of another version', `ws://127.0.0.1:${falsos.version.address().port}`, 'unirse', 'ABCDEFGHJ'],
+      ['garbage from the network', `ws://127.0.0.1:${falsos.basura.address().port}`, 'anfitrion', '']
     ]) {
-      try {
-        await ponerServidor(servidor);
-        const antes = await ajustes();
-        await enLinea(pagina, eleccion, codigo);
-        const r = await terminada(pagina, ms);
-        const despues = await ofrecida(pagina);
-        const dicho = await pagina.evaluate(() => !document.getElementById('lineaRed').classList.contains('oculto'));
-        comprobar(r.estado !== 0 && r.linea.length > 0 && !r.linea.includes('\n') && !dicho &&
-          despues && guardada && despues.equals(guardada) && (await ajustes()) === antes,
-          `${como}: one line "${r.linea}", back to "Play again", the replay and the settings kept`);
-      } catch (e) {
-        comprobar(false, `${como}: ${e.message.split('\n')[0]}`);
-      }
+      await probar(pagina, como, servidor, eleccion, codigo, guardada);
     }
+    await mudo;
     for (const s of Object.values(falsos)) s.close();
+    lleno.hijo.kill('SIGKILL');
+    sinFallosDeConexion();
   });
 } catch (e) {
   comprobar(false, e.message.split('\n')[0]);
