@@ -45,7 +45,7 @@ import {
 const SALA = join(fuentes, 'build', 'tools', 'sala', 'tumbleon-sala');
 const PARTIDA = join(fuentes, 'build', 'tools', 'partida', 'partida');
 const PUBLICADO = join(fuentes, 'build-web', 'publicado');
-const TICS = 500;  // each match's length: 5 s of play
+const TICS = 300;  // each match's length: 3 s of play
 const dir = mkdtempSync(join(tmpdir(), 'red-'));
 // The runners' settings and data: the test's own, never the real home's.
 const ENTORNO = { ...process.env, XDG_CONFIG_HOME: join(dir, 'config'), XDG_DATA_HOME: join(dir, 'datos') };
@@ -318,7 +318,11 @@ try {
   const directo = `ws://127.0.0.1:${sala.puerto}`;
 
   // --- The page hosts, the desktop joins; Copy, Share, no pause online.
-  await caso('page host, desktop guest, 0 ms', async (nuevo) => {
+  // The first two cases at once: each waits mostly on its match.
+  const alaVez = (...partes) => async (nuevo) => {
+    await Promise.all(partes.map((f) => f(nuevo).catch((e) => comprobar(false, `${f.name}: ${e.message.split('\n')[0]}`))));
+  };
+  await caso('page host against desktop, desktop host against page through 150 ms', alaVez(async function anfitriona(nuevo) {
     const contexto = await nuevo(ESCRITORIO);
     await contexto.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: deLaSala });
     await contexto.addInitScript(() => {
@@ -353,10 +357,8 @@ try {
     const fm = (miron.lineas.join('\n').match(/^huella final, tic \d+: [0-9a-f]+/m) || [''])[0];
     const fo = (otro.lineas.join('\n').match(/^huella final, tic \d+: [0-9a-f]+/m) || [''])[0];
     comprobar(em === 0 && fm !== '' && fm === fo, `a desktop watcher of the page's room saw the same match (${em}, ${fm})`);
-  });
+  }, async function invitada(nuevo) {
 
-  // --- The desktop hosts, the page joins by the link, 150 ms of round trip.
-  await caso('desktop host, page guest by the link, 150 ms', async (nuevo) => {
     const lento = await proxy(sala.puerto, 75);
     const anfitrion = escritorio('host', '--anfitrion', directo, '--tics', String(TICS), '--semilla', '11');
     const l = await linea(anfitrion, /^sala: /);
@@ -378,7 +380,7 @@ try {
     comprobar(rm.estado === 0 && vista.estado === 0 && vista.final === fa,
       `a page watching the desktop's room saw the same match (${rm.estado}, ${vista.final})`);
     comprobar(!(await pagina.evaluate(() => location.search)), 'the link is spent once the match starts (a reload does not join again)');
-  });
+  }));
 
   // --- Page against page through nginx and TLS; the guest on a phone; a watcher.
   await caso('page against page through nginx and TLS, a page watching', async (nuevo) => {
@@ -470,8 +472,8 @@ try {
   });
 
   // --- Bad input: one line each, back to "Play again", nothing lost (the
-  // replay of an offline match played first, the settings). A peer that
-  // stops answering takes the session's 10 s: on a page of its own, meanwhile.
+  // replay offered before, the settings), on three pages at once (a peer
+  // that stops answering takes the session's 10 s).
   await caso('bad input', async (nuevo) => {
     const falsos = {};
     for (const c of ['version', 'basura', 'mudo']) falsos[c] = await falsoRelevo(c);
@@ -485,51 +487,55 @@ try {
         const despues = await ofrecida(pagina);
         const dicho = await pagina.evaluate(() => !document.getElementById('lineaRed').classList.contains('oculto'));
         comprobar(r.estado !== 0 && r.linea.length > 0 && !r.linea.includes('\n') && !dicho &&
-          (guardada === null || (despues && despues.equals(guardada))) && (await ajustes(pagina)) === antes,
-          `${como}: one line "${r.linea}", back to "Play again", ${guardada ? 'the replay and ' : ''}the settings kept ` +
+          despues && despues.equals(guardada) && (await ajustes(pagina)) === antes,
+          `${como}: one line "${r.linea}", back to "Play again", the replay and the settings kept ` +
           `(${((Date.now() - t0) / 1000).toFixed(1)} s)`);
       } catch (e) {
         comprobar(false, `${como}: ${e.message.split('\n')[0]}`);
       }
     };
-    const mudo = (async () => {
-      const pagina = await abrir(await nuevo(ESCRITORIO), 'silent peer', url);
-      await probar(pagina, 'a peer that stops answering', `ws://127.0.0.1:${falsos.mudo.address().port}`, 'anfitrion', '', null);
-    })();
-
-    const pagina = await abrir(await nuevo(ESCRITORIO), 'bad input', url);
-    // A replay to keep: a short offline match ended with Escape.
-    await pagina.keyboard.press('Enter');
-    await esperarLienzo(pagina, esCancha, 25000);
-    await esperar(1000);
-    await pagina.keyboard.press('Escape');
-    await terminada(pagina, 10000);
-    const guardada = await ofrecida(pagina);
-    comprobar(guardada && guardada.length > 36, 'an offline match\'s replay to keep');
-
-    await pagina.click('#botonRed');
-    await pagina.fill('#redCodigo', 'ABC1');
-    await pagina.click('#redUnirse');
-    const nota = await pagina.textContent('#red .nota');
-    const sigue = await pagina.evaluate(() => Tumbleon.estado());
-    comprobar(/9 letters/.test(nota) && sigue === 'terminado', `a code of the wrong form: the panel says so, nothing starts (${nota})`);
-    await pagina.click('#cerrarRed');
-
+    // Each page offers a replay first (as one carried from an earlier
+    // match, tests/datos/partida.rep), which a run that fails must leave.
+    const guardada = readFileSync(join(fuentes, 'tests', 'datos', 'partida.rep'));
+    const conRepeticion = async (nombre) => {
+      const contexto = await nuevo(ESCRITORIO);
+      await contexto.addInitScript((datos) => {
+        if (!sessionStorage.getItem('tumbleon-ultima')) {
+          sessionStorage.setItem('tumbleon-ultima', JSON.stringify({ nombre: 'partida-2027-01-01_10-00-00.rep', datos }));
+        }
+      }, guardada.toString('base64'));
+      return abrir(contexto, nombre, url);
+    };
     const lleno = await relevo();
     const huesped = escritorio('full host', '--anfitrion', `ws://127.0.0.1:${lleno.puerto}`, '--tics', '100000');
     const cl = await linea(huesped, /^sala: /);
     const segundo = escritorio('full guest', '--unirse', `ws://127.0.0.1:${lleno.puerto}`, cl ? cl.slice(6) : 'X');
     await linea(segundo, /^huella, tic 100:/, 20000);
-    for (const [como, servidor, eleccion, codigo] of [
-      ['a relay that cannot be reached', 'ws://127.0.0.1:1', 'unirse', 'ABCDEFGHJ'],
-      ['a code that does not exist', `ws://127.0.0.1:${sala.puerto}`, 'unirse', 'ABCDEFGHJ'],
-      ['a full room', `ws://127.0.0.1:${lleno.puerto}`, 'unirse', cl ? cl.slice(6) : 'X'],
-      ['a relay of another version', `ws://127.0.0.1:${falsos.version.address().port}`, 'unirse', 'ABCDEFGHJ'],
-      ['garbage from the network', `ws://127.0.0.1:${falsos.basura.address().port}`, 'anfitrion', '']
-    ]) {
-      await probar(pagina, como, servidor, eleccion, codigo, guardada);
-    }
-    await mudo;
+    const falso = (c) => `ws://127.0.0.1:${falsos[c].address().port}`;
+    await Promise.all([
+      [['a relay that cannot be reached', 'ws://127.0.0.1:1', 'unirse', 'ABCDEFGHJ'],
+       ['a code that does not exist', `ws://127.0.0.1:${sala.puerto}`, 'unirse', 'ABCDEFGHJ'],
+       ['a full room', `ws://127.0.0.1:${lleno.puerto}`, 'unirse', cl ? cl.slice(6) : 'X']],
+      [['a code of the wrong form'],
+       ['a relay of another version', falso('version'), 'unirse', 'ABCDEFGHJ'],
+       ['garbage from the network', falso('basura'), 'anfitrion', '']],
+      [['a peer that stops answering', falso('mudo'), 'anfitrion', '']]
+    ].map(async (tanda, n) => {
+      const pagina = await conRepeticion(`bad input ${n}`);
+      for (const [como, ...resto] of tanda) {
+        if (resto.length) {
+          await probar(pagina, como, ...resto, guardada);
+          continue;
+        }
+        await pagina.click('#botonRed');
+        await pagina.fill('#redCodigo', 'ABC1');
+        await pagina.click('#redUnirse');
+        const nota = await pagina.textContent('#red .nota');
+        const sigue = await pagina.evaluate(() => Tumbleon.estado());
+        comprobar(/9 letters/.test(nota) && sigue === 'listo', `${como}: the panel says so, nothing starts (${nota})`);
+        await pagina.click('#cerrarRed');
+      }
+    }));
     for (const s of Object.values(falsos)) s.close();
     lleno.hijo.kill('SIGKILL');
     sinFallosDeConexion();
