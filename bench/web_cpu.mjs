@@ -20,7 +20,7 @@ import { spawn } from 'node:child_process';
 import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  capturas, cpuNavegador, esCancha, esperarLienzo, fuentes, lanzarNavegador, lienzo, url
+  capturas, cpuNavegador, esCancha, esCanchaEnLinea, esperarLienzo, fuentes, lanzarNavegador, lienzo, url
 } from '../tests/web/comun.mjs';
 
 const argumento = (nombre, otro) => {
@@ -91,12 +91,13 @@ try {
       { cwd: fuentes, stdio: 'ignore' });
     await pagina.click('#ocultarSala');
   } else if (movil) await pagina.tap('#aviso'); else await pagina.keyboard.press('Enter');
-  const cancha = await esperarLienzo(pagina, esCancha, 30000);
+  const cancha = await esperarLienzo(pagina, enLinea ? esCanchaEnLinea : esCancha, 30000);
   if (!cancha.bien) throw new Error('the court did not show');
   if (!enLinea) {
     if (movil) await pagina.tap('#dosJugadores'); else await pagina.click('#dosJugadores');
   }
-  await pagina.waitForTimeout(800);
+  // Online, the other player joins and the match begins meanwhile.
+  await pagina.waitForTimeout(enLinea ? 2500 : 800);
   await pagina.screenshot({ path: join(capturas, `cpu-${ancho}x${alto}.png`) });
 
   fps.length = 0;
@@ -119,7 +120,7 @@ try {
     };
     requestAnimationFrame(cuadro);
   }));
-  if (!esCancha(await lienzo(pagina))) throw new Error('the court is gone');
+  if (!(enLinea ? esCanchaEnLinea : esCancha)(await lienzo(pagina))) throw new Error('the court is gone');
 
   if (perfil) {
     // The page's JavaScript and wasm, sampled every 100 µs.

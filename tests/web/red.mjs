@@ -39,7 +39,7 @@ import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'no
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  comprobar, errores, esCancha, esperar, esperarLienzo, fuentes, lanzarNavegador, lienzo, personaje2, terminar, url, vigilar
+  comprobar, errores, esCancha, esCanchaEnLinea, esperar, esperarLienzo, fuentes, lanzarNavegador, lienzo, personaje2, terminar, url, vigilar
 } from './comun.mjs';
 
 const SALA = join(fuentes, 'build', 'tools', 'sala', 'tumbleon-sala');
@@ -401,7 +401,7 @@ try {
     await enLinea(miron, 'mirar', codigo.toLowerCase());
     // The guest's on-screen Left walks its character (2, on the right)
     // towards the net; Pause is not offered online.
-    const cancha = await esperarLienzo(invitado, esCancha, 20000);
+    const cancha = await esperarLienzo(invitado, esCanchaEnLinea, 20000);
     await esperar(500);
     const antes = personaje2(await lienzo(invitado));
     const boton = await invitado.$('#tactil button[data-tecla="izquierda"]');
@@ -435,12 +435,17 @@ try {
   await caso('the opponent leaving, the relay killed', async (nuevo) => {
     const dejar = async () => {
       const a = await abrir(await nuevo(ESCRITORIO), 'leaving host', url);
-      const b = await abrir(await nuevo(ESCRITORIO), 'leaving guest', url);
-      for (const p of [a, b]) await ponerServidor(p, directo);
+      await ponerServidor(a, directo);
       await a.evaluate(() => redTumbleon.ponerExtra(['--tics', '100000']));
       await enLinea(a, 'anfitrion');
-      await enLinea(b, 'unirse', await codigoDe(a));
-      if (!(await esperarLienzo(b, esCancha, 20000)).bien) throw new Error('the match did not start');
+      // The relay is the settings', not the page's own: the link carries it.
+      const codigo = await codigoDe(a);
+      const enlace = await a.textContent('#enlaceSala');
+      comprobar(enlace === `${url}?sala=${codigo}&servidor=${encodeURIComponent(directo)}`,
+        `a link made with the settings' relay carries it (${enlace})`);
+      const b = await abrir(await nuevo(ESCRITORIO), 'leaving guest', enlace);
+      await b.keyboard.press('Enter');
+      if (!(await esperarLienzo(b, esCanchaEnLinea, 20000)).bien) throw new Error('the match did not start');
       await esperar(1500);
       await b.keyboard.press('Escape');
       const [ra, rb] = await Promise.all([terminada(a, 20000, true), terminada(b, 20000, true)]);
