@@ -16,7 +16,7 @@
 // holds no key.
 //   node bench/web_cpu.mjs URL FUENTES CAPTURAS [--ancho W --alto H] [--movil] [--perfil FILE] [--en-linea PARTIDA]
 // Run from anywhere; playwright-core comes from tests/web (npm ci there).
-import { spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
@@ -87,8 +87,10 @@ try {
     await pagina.click('#botonRed');
     await pagina.click('#redAnfitrion');
     const codigo = await (await pagina.waitForSelector('#salaRed strong', { timeout: 30000 })).textContent();
-    invitado = spawn(enLinea, ['--unirse', url.replace(/^http/, 'ws').replace(/\/$/, ''), codigo, '--semilla', '23'],
-      { cwd: fuentes, stdio: 'ignore' });
+    // Started by a shell that leaves it behind, so that it is no process
+    // below this one: the browser's CPU does not count the runner's.
+    invitado = Number(execFileSync('/bin/sh', ['-c', '"$0" "$@" >/dev/null 2>&1 & echo $!', enLinea, '--unirse',
+      url.replace(/^http/, 'ws').replace(/\/$/, ''), codigo, '--semilla', '23'], { cwd: fuentes, encoding: 'utf8' }));
     await pagina.click('#ocultarSala');
   } else if (movil) await pagina.tap('#aviso'); else await pagina.keyboard.press('Enter');
   const cancha = await esperarLienzo(pagina, enLinea ? esCanchaEnLinea : esCancha, 30000);
@@ -187,6 +189,6 @@ try {
   }
 } finally {
   await navegador.close();
-  if (invitado) invitado.kill('SIGKILL');
+  if (invitado) { try { process.kill(invitado, 'SIGKILL'); } catch { /* gone */ } }
 }
 console.log('CPU_WEB ' + JSON.stringify(medidas));
