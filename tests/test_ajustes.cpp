@@ -157,6 +157,30 @@ TEST_F(AjustesPrueba, SeReescribeSinPerderLoDesconocido)
     EXPECT_EQ(textoAjustes(&b), texto);
 }
 
+// The relay of Play online: read, written back where it was, and a file
+// that never named one gets no line for it.
+TEST_F(AjustesPrueba, ElServidorSeLeeYSoloSeEscribeSiLoHay)
+{
+    escribirArchivo(ruta, "nivel = facil\nservidor = wss://salas.example:8443/tumbleon\nvolumen_musica = 9\n");
+    Ajustes a;
+    std::string salida;
+    ASSERT_EQ(leer(&a, &salida), 0) << salida;
+    EXPECT_EQ(a.servidor, "wss://salas.example:8443/tumbleon");
+    a.servidorDeLaOrden = "ws://10.0.0.1:7681";  // --servidor: this run's only
+    a.volumen = 10;
+    ASSERT_EQ(guardarAjustes(&a), 0);
+    const std::string texto = leerArchivo(ruta);
+    EXPECT_EQ(texto.rfind("nivel = facil\nservidor = wss://salas.example:8443/tumbleon\nvolumen_musica = 10\n", 0), 0u)
+        << texto;
+    EXPECT_EQ(texto.find("10.0.0.1"), std::string::npos) << texto;
+    Ajustes b;
+    ajustesPorDefecto(&b);
+    b.servidorDeLaOrden = "ws://10.0.0.1:7681";
+    EXPECT_EQ(textoAjustes(&b).find("servidor"), std::string::npos) << textoAjustes(&b);
+    b.servidor = "ws://192.168.1.5:7681";
+    EXPECT_NE(textoAjustes(&b).find("\nservidor = ws://192.168.1.5:7681\n"), std::string::npos) << textoAjustes(&b);
+}
+
 // No file and no folder yet: the defaults, no message, and the first save
 // makes the folders and a file that reads back as the defaults.
 TEST_F(AjustesPrueba, SinArchivoLosDeSiempreYElPrimerGuardadoLoCrea)
@@ -227,6 +251,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoMalo{"ControlDesconocido", "jugador1.mando.salto = boton99\n", ":1: jugador1.mando.salto: 'boton99'", 1},
         CasoMalo{"BotonDeSalir", "jugador2.mando.golpe = boton7\n", ":1: jugador2.mando.golpe: 'boton7' es el botón de salir", 1},
         CasoMalo{"ZonaMala", "jugador1.mando.zona_muerta = -3\n", ":1: jugador1.mando.zona_muerta", 1},
+        CasoMalo{"ServidorHttp", "servidor = http://salas.example/\n",
+                 ":1: servidor: 'http://salas.example/' no es la direccion de un servidor de salas", 1},
+        CasoMalo{"ServidorSinMaquina", "nivel = facil\nservidor = ws://:7681\n", ":2: servidor: 'ws://:7681'", 1},
         CasoMalo{"SinIgual", "volumen_musica 5\n", ":1: 'volumen_musica 5' no es de la forma nombre = valor", 1},
         // A clash is told at the line of the later of its two settings.
         CasoMalo{"AccionRepetida", "jugador1.izquierda = j\njugador1.salto = j\njugador1.golpe = k\n",

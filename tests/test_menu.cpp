@@ -73,6 +73,7 @@ struct CasoEntrada {
     std::vector<int> ordenes;  // from the menu just opened
     int entrada;               // where the cursor ends
     int eleccion;              // what the last order chose
+    int enLinea = 0;           // the build plays online: Play online is an entry like the others
 };
 class MenuEntradas : public PruebaSdl, public ::testing::WithParamInterface<CasoEntrada> {};
 
@@ -86,6 +87,7 @@ TEST_P(MenuEntradas, CadaEntradaPorTecladoYPorMando)
     for (int via : {POR_TECLADO, POR_MANDO}) {
         Menu menu;
         abrirMenu(&menu, NIVEL_NORMAL, 32, 0, 1);
+        menu.enLinea = c.enLinea;
         EXPECT_EQ(trabajar(&menu, via, c.ordenes), c.eleccion) << (via == POR_TECLADO ? "keys" : "pad");
         EXPECT_EQ(menu.entrada, c.entrada) << (via == POR_TECLADO ? "keys" : "pad");
     }
@@ -109,7 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // Up from the first entry wraps to Quit; Down from Quit to the first.
                       CasoEntrada{"SalirDesdeArriba", {A, E}, ENTRADA_SALIR, MENU_SALIR},
                       CasoEntrada{"DaLaVuelta", {A, B}, ENTRADA_SEGUIR, MENU_SIGUE},
-                      CasoEntrada{"LadoSinValorNoHaceNada", {B, B, D, I}, ENTRADA_DOS_JUGADORES, MENU_SIGUE}),
+                      CasoEntrada{"LadoSinValorNoHaceNada", {B, B, D, I}, ENTRADA_DOS_JUGADORES, MENU_SIGUE},
+                      // Where the build plays online, its entry is chosen, and passed on the way.
+                      CasoEntrada{"EnLinea", {B, B, B, E}, ENTRADA_EN_LINEA, MENU_EN_LINEA, 1},
+                      CasoEntrada{"ControlesTrasEnLinea", {B, B, B, B, E}, ENTRADA_CONTROLES, MENU_CONTROLES, 1},
+                      CasoEntrada{"SubiendoAEnLinea", {B, B, B, B, A}, ENTRADA_EN_LINEA, MENU_SIGUE, 1}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 // The level goes round easy, normal, hard; the one shown is the one played.

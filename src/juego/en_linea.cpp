@@ -13,12 +13,15 @@
 #include "juego/textos.h"
 #include "personaje/controles.h"
 #include "personaje/personaje.h"
+#include "plataforma/ajustes.h"
 #include "plataforma/entrada.h"
 #include "plataforma/plataforma.h"
 #include "red/cliente.h"
+#include "red/sala_local.h"
 #include "red/sesion.h"
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 #ifdef __EMSCRIPTEN__
@@ -38,8 +41,8 @@ constexpr int DIRECCION_Y = 290;
 constexpr int AYUDA_ESPERA_Y = 330;
 constexpr int MAX_LETRAS_ESPERA = 45;      // characters of a line that fit the panel
 constexpr Uint8 PANEL_R = 20, PANEL_G = 25, PANEL_B = 60;  // dark blue, as the menu's panel
-constexpr SDL_Rect CIFRA = {4, 460, 360, 18};   // the round trip and corrections, bottom left
-constexpr int MAX_LETRAS_CIFRA = 30;
+constexpr SDL_Rect CIFRA = {4, 460, 500, 18};   // the round trip and corrections, bottom left
+constexpr int MAX_LETRAS_CIFRA = 41;
 constexpr SDL_Rect AVISO = {70, 210, 500, 40};  // "waiting for the other player" over the court
 constexpr uint32_t CIFRA_MS = 1000;        // the figure is written again this often
 constexpr uint32_t LINEA_FIN_MS = 4000;    // the end's line stays this long (or until a key)
@@ -64,9 +67,15 @@ struct EstadoEnLinea {
     Uint32 cifraMs = 0;
     int fin = -1;                   // TEXTO_FIN_*
     bool conRepeticion = false;
+    bool saliendo = false;          // Escape on the wait: back at once once the goodbye has gone
+    bool cerrando = false;          // the window was closed: the run ends once the goodbye has gone
     Uint32 finMs = 0;
     int dosAntes = 0;
     Juego* juego = nullptr;
+    bool revancha = false;              // the end's line offers a rematch (Enter)
+    std::string codigoFin;              // the room's code, for it
+    SalaLocal* sala = nullptr;          // the relay inside the game, when Host had none set
+    std::vector<std::string> direcciones;  // its addresses on the local network
 };
 
 // One per run: the screens are one at a time.
@@ -158,7 +167,8 @@ void dibujarEspera(Juego* juego, EstadoEnLinea* d)
             if (d->conRepeticion) {
                 escribirTexto(p, d->letras, textoDe(TEXTO_REPETICION_GUARDADA), -1, CODIGO_Y, MAX_LETRAS_ESPERA);
             }
-            escribirTexto(p, d->letras, textoDe(TEXTO_AYUDA_AVISO), -1, AYUDA_ESPERA_Y, MAX_LETRAS_ESPERA);
+            escribirTexto(p, d->letras, textoDe(d->revancha ? TEXTO_AYUDA_REVANCHA : TEXTO_AYUDA_AVISO), -1,
+                          AYUDA_ESPERA_Y, MAX_LETRAS_ESPERA);
         } else {
             escribirTexto(p, d->letras, textoDe(d->estado), -1, ESTADO_Y, MAX_LETRAS_ESPERA);
             const ClienteRed* c = d->cliente;
@@ -166,7 +176,14 @@ void dibujarEspera(Juego* juego, EstadoEnLinea* d)
                 escribirTexto(p, d->letras, std::string(textoDe(TEXTO_CODIGO_SALA)) + " " + c->codigo, -1, CODIGO_Y,
                               MAX_LETRAS_ESPERA);
                 escribirTexto(p, d->letras, textoDe(TEXTO_DAR_CODIGO), -1, DAR_Y, MAX_LETRAS_ESPERA);
-                escribirTexto(p, d->letras, d->pedido.url, -1, DIRECCION_Y, MAX_LETRAS_ESPERA);
+                std::string direccion = d->pedido.url;
+                if (d->sala != nullptr && !d->direcciones.empty()) {
+                    direccion = d->direcciones[0];
+                    for (size_t i = 1; i < d->direcciones.size() && i < 2; i++) {
+                        direccion += "  " + d->direcciones[i];
+                    }
+                }
+                escribirTexto(p, d->letras, direccion, -1, DIRECCION_Y, MAX_LETRAS_ESPERA);
             }
             escribirTexto(p, d->letras, textoDe(TEXTO_AYUDA_ESPERA), -1, AYUDA_ESPERA_Y, MAX_LETRAS_ESPERA);
         }
@@ -180,6 +197,9 @@ void dibujarEspera(Juego* juego, EstadoEnLinea* d)
 void alTerminar(Escenas* e, EstadoEnLinea* d, int fin)
 {
     if (d->cliente != nullptr) {
+        // Offered on the desktop's way back to the menu (the page's run ends with its match).
+        d->revancha = d->cliente->bien && d->cliente->red.papel != PAPEL_MIRON && d->tras == PANTALLA_MENU;
+        d->codigoFin = d->cliente->codigo;
         const bool grabada = d->cliente->grabacion != nullptr;
         acabarClienteRed(d->cliente);
         d->conRepeticion = grabada;
@@ -193,6 +213,10 @@ void alTerminar(Escenas* e, EstadoEnLinea* d, int fin)
         d->cliente = nullptr;
     } else if (d->tras == PANTALLA_FIN) {
         e->estado = 1;
+    }
+    if (!d->revancha) {
+        cerrarSalaLocal(d->sala);  // kept for a rematch, the room's place
+        d->sala = nullptr;
     }
     ponerDosJugadores(d->dosAntes);
     d->fin = fin;
@@ -208,6 +232,8 @@ void alTerminar(Escenas* e, EstadoEnLinea* d, int fin)
 // Back from the online screens: the menu over the court, or the run's end.
 void salir(Juego* juego, Escenas* e, EstadoEnLinea* d)
 {
+    cerrarSalaLocal(d->sala);
+    d->sala = nullptr;
     liberarTira(d->letras);
     d->letras = nullptr;
     pedirCuadroEntero(juego->dirty);
@@ -286,7 +312,219 @@ void escribirSobreElJuego(Juego* juego, Tira* letras, const SDL_Rect& r, const s
     agregarRectangulo(juego->dirty, r);
 }
 
+// ---- the menu's Play online ----------------------------------------------------
+
+enum {
+    FILA_ANFITRION = 0,
+    FILA_UNIRSE,
+    FILA_MIRAR,
+    FILA_CODIGO,
+    FILA_RELEVO,
+    FILA_VOLVER,
+    NUM_FILAS
+};
+
+constexpr int FORMULARIO_Y = 150;          // the first row, pixels
+constexpr int ALTO_FILA = 28;
+constexpr SDL_Rect PANEL_FORMULARIO = {40, 100, 560, 300};
+constexpr size_t LARGO_DIRECCION = 100;    // characters of an address typed, at most
+
+struct Formulario {
+    int fila = FILA_ANFITRION;
+    std::string codigo;
+    std::string direccion;
+    int aviso = -1;                        // TEXTO_* under the rows, -1 none
+    bool dibujado = false;
+};
+
+Formulario formulario;
+
+void dibujarFormulario(Juego* juego, EstadoEnLinea* d)
+{
+    SDL_Surface* p = juego->pantalla;
+    SDL_BlitSurface(juego->fondo, nullptr, p, nullptr);
+    rellenar(p, PANEL_FORMULARIO);
+    if (d->letras != nullptr) {
+        escribirTexto(p, d->letras, textoDe(TEXTO_EN_LINEA_TITULO), -1, PANEL_FORMULARIO.y + 14, MAX_LETRAS_ESPERA);
+        for (int i = 0; i < NUM_FILAS; i++) {
+            std::string texto;
+            switch (i) {
+            case FILA_ANFITRION: texto = textoDe(TEXTO_ANFITRION); break;
+            case FILA_UNIRSE: texto = textoDe(TEXTO_UNIRSE); break;
+            case FILA_MIRAR: texto = textoDe(TEXTO_MIRAR); break;
+            case FILA_CODIGO: texto = std::string(textoDe(TEXTO_CODIGO)) + " " + formulario.codigo; break;
+            case FILA_RELEVO:
+                texto = std::string(textoDe(TEXTO_RELEVO)) + " " +
+                        (formulario.direccion.empty() ? std::string("(") + textoDe(TEXTO_RELEVO_PROPIO) + ")"
+                                                      : formulario.direccion);
+                break;
+            default: texto = textoDe(TEXTO_VOLVER); break;
+            }
+            if (i == formulario.fila) {
+                texto = "( " + texto + " )";
+            }
+            escribirTexto(p, d->letras, texto, -1, FORMULARIO_Y + i * ALTO_FILA, MAX_LETRAS_ESPERA);
+        }
+        if (formulario.aviso >= 0) {
+            escribirTexto(p, d->letras, textoDe(formulario.aviso), -1, FORMULARIO_Y + NUM_FILAS * ALTO_FILA + 4,
+                          MAX_LETRAS_ESPERA);
+        }
+        escribirTexto(p, d->letras, textoDe(TEXTO_AYUDA_FORMULARIO), -1,
+                      PANEL_FORMULARIO.y + PANEL_FORMULARIO.h - 26, MAX_LETRAS_ESPERA);
+    }
+    SDL_Flip(p);
+    formulario.dibujado = true;
+}
+
+// A character typed on the code's row or the relay's: the code's letters as
+// capitals, of its alphabet; an address's as typed, printable ASCII.
+bool teclear(const SDL_Event* evento)
+{
+    if (evento->type != SDL_KEYDOWN || (formulario.fila != FILA_CODIGO && formulario.fila != FILA_RELEVO)) {
+        return false;
+    }
+    std::string& campo = formulario.fila == FILA_CODIGO ? formulario.codigo : formulario.direccion;
+    if (evento->key.keysym.sym == SDLK_BACKSPACE) {
+        if (!campo.empty()) {
+            campo.pop_back();
+        }
+        return true;
+    }
+    const Uint16 u = evento->key.keysym.unicode;
+    if (u <= ' ' || u >= 0x7F) {
+        return false;
+    }
+    char c = static_cast<char>(u);
+    if (formulario.fila == FILA_CODIGO) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+        if (strchr(CODIGO_SALA_ALFABETO, c) == nullptr || campo.size() >= static_cast<size_t>(CODIGO_SALA_LARGO)) {
+            return true;  // taken, and refused: not an order either
+        }
+    } else if (campo.size() >= LARGO_DIRECCION) {
+        return true;
+    }
+    campo.push_back(c);
+    return true;
+}
+
+void dejarFormulario(Juego* juego, Escenas* e, EstadoEnLinea* d)
+{
+    SDL_EnableUNICODE(0);
+    liberarTira(d->letras);
+    d->letras = nullptr;
+    pedirCuadroEntero(juego->dirty);
+    dibujarJuego(juego);
+    abrirMenuDeEscenas(juego, e);
+}
+
+// Enter on a row: the match, or why not.
+void elegirFila(Juego* juego, Escenas* e, EstadoEnLinea* d)
+{
+    const int fila = formulario.fila;
+    if (fila == FILA_VOLVER) {
+        dejarFormulario(juego, e, d);
+        return;
+    }
+    if (fila == FILA_CODIGO || fila == FILA_RELEVO) {
+        formulario.fila++;
+        return;
+    }
+    if (fila != FILA_ANFITRION && !esCodigoSala(formulario.codigo)) {
+        formulario.aviso = TEXTO_FALTA_CODIGO;
+        formulario.fila = FILA_CODIGO;
+        return;
+    }
+    if (formulario.direccion.empty() && fila != FILA_ANFITRION) {
+        formulario.aviso = TEXTO_FALTA_RELEVO;
+        formulario.fila = FILA_RELEVO;
+        return;
+    }
+    SDL_EnableUNICODE(0);
+    liberarTira(d->letras);
+    d->letras = nullptr;
+    PedidoEnLinea pedido;
+    pedido.papel = fila == FILA_ANFITRION ? EN_LINEA_ANFITRION : fila == FILA_UNIRSE ? EN_LINEA_INVITADO : EN_LINEA_MIRON;
+    pedido.url = formulario.direccion;
+    pedido.codigo = fila == FILA_ANFITRION ? "" : formulario.codigo;
+    empezarEnLinea(juego, e, pedido, PANTALLA_MENU);
+}
+
 } // namespace
+
+void abrirMenuEnLinea(Juego*, Escenas* e)
+{
+    if (estadoEnLinea == nullptr) {
+        estadoEnLinea = new EstadoEnLinea();
+    }
+    EstadoEnLinea* d = estadoEnLinea;
+    if (d->letras == nullptr) {
+        d->letras = cargarLetras();
+    }
+    const Ajustes* ajustes = ajustesActuales();
+    if (formulario.direccion.empty()) {
+        formulario.direccion = !ajustes->servidorDeLaOrden.empty() ? ajustes->servidorDeLaOrden : ajustes->servidor;
+    }
+    formulario.aviso = -1;
+    formulario.dibujado = false;
+    SDL_EnableUNICODE(1);
+    SDL_ShowCursor(SDL_ENABLE);
+    e->pantalla = PANTALLA_MENU_RED;
+}
+
+void pasadaMenuRed(Juego* juego, Escenas* e)
+{
+    EstadoEnLinea* d = estadoEnLinea;
+    SDL_Event evento;
+    bool dibujar = false;
+    while (e->pantalla == PANTALLA_MENU_RED && sondearEvento(&evento)) {
+        if (teclear(&evento)) {
+            formulario.aviso = -1;
+            dibujar = true;
+            continue;
+        }
+        const int orden = ordenDeEvento(&evento);
+        switch (orden) {
+        case ORDEN_CERRAR:
+            SDL_EnableUNICODE(0);
+            e->pantalla = PANTALLA_FIN;
+            return;
+        case ORDEN_START:
+        case ORDEN_VOLVER:
+            dejarFormulario(juego, e, d);
+            return;
+        case ORDEN_ARRIBA:
+            formulario.fila = (formulario.fila + NUM_FILAS - 1) % NUM_FILAS;
+            dibujar = true;
+            break;
+        case ORDEN_ABAJO:
+            formulario.fila = (formulario.fila + 1) % NUM_FILAS;
+            dibujar = true;
+            break;
+        case ORDEN_ELEGIR:
+        case ORDEN_ESPACIO:
+            elegirFila(juego, e, d);
+            dibujar = true;
+            break;
+        case ORDEN_PANTALLA_COMPLETA:
+        case ORDEN_VOLUMEN_MAS:
+        case ORDEN_VOLUMEN_MENOS:
+            atenderOrdenComun(orden);
+            dibujar = true;
+            break;
+        default:
+            break;
+        }
+    }
+    if (e->pantalla != PANTALLA_MENU_RED) {
+        return;
+    }
+    if (dibujar || !formulario.dibujado || tomarPantallaAlterada()) {
+        dibujarFormulario(juego, d);
+    }
+    esperarMs(PASO_RED_MS);
+}
 
 bool hayJuegoEnLinea()
 {
@@ -300,7 +538,16 @@ void empezarEnLinea(Juego* juego, Escenas* e, const PedidoEnLinea& pedido, int t
         estadoEnLinea = new EstadoEnLinea();
     }
     EstadoEnLinea* d = estadoEnLinea;
+    SalaLocal* sala = pedido.revancha ? d->sala : nullptr;  // a rematch on the game's own relay keeps it
+    if (!pedido.revancha) {
+        cerrarSalaLocal(d->sala);
+    }
+    liberarTira(d->letras);
     *d = EstadoEnLinea();
+    d->sala = sala;
+    if (sala != nullptr) {
+        d->direcciones = direccionesDeSalaLocal(sala);
+    }
     d->pedido = pedido;
     d->tras = tras;
     d->juego = juego;
@@ -314,12 +561,30 @@ void empezarEnLinea(Juego* juego, Escenas* e, const PedidoEnLinea& pedido, int t
     e->pantalla = PANTALLA_ESPERA_RED;
     SDL_ShowCursor(SDL_ENABLE);
 
+    if (pedido.url.empty() && pedido.papel == EN_LINEA_ANFITRION) {
+        // No relay set: the game's own, on the local network.
+        std::string error;
+        d->sala = abrirSalaLocal(&error);
+        if (d->sala == nullptr) {
+            fprintf(stderr, "%s\n", error.c_str());
+            alTerminar(e, d, TEXTO_FALTA_RELEVO);
+            return;
+        }
+        d->pedido.url = "ws://127.0.0.1:" + std::to_string(puertoDeSalaLocal(d->sala));
+        d->direcciones = direccionesDeSalaLocal(d->sala);
+        printf("sala local: %s\n", d->pedido.url.c_str());
+        for (const std::string& direccion : d->direcciones) {
+            printf("sala local: %s\n", direccion.c_str());
+        }
+        fflush(stdout);
+    }
     OpcionesRed red;
     red.papel = pedido.papel;
-    red.url = pedido.url;
+    red.url = d->pedido.url;
     red.codigo = pedido.codigo;
     red.semilla = static_cast<uint32_t>(time(nullptr));
     red.ticsPartida = pedido.ticsPartida;
+    red.esperarSalaMs = pedido.revancha ? ESPERA_REVANCHA_MS : 0;
     red.grabarEnCarpeta = e->grabar != 0;
     FuenteRed fuente;
     fuente.siguiente = delJugador;
@@ -339,11 +604,22 @@ void pasadaEsperaRed(Juego* juego, Escenas* e)
     bool elegir = false;
     const bool irse = atenderEventos(&cerrar, &elegir);
     if (d->fase == FASE_FIN) {
+        if (d->sala != nullptr) {
+            servirSalaLocal(d->sala);  // kept for a rematch: the other may ask for the room first
+        }
         if (cerrar) {
             e->pantalla = PANTALLA_FIN;
             return;
         }
-        if (irse || elegir || leerReloj() - d->finMs >= LINEA_FIN_MS) {
+        if (elegir && d->revancha) {
+            PedidoEnLinea otra = d->pedido;
+            otra.codigo = d->codigoFin;
+            otra.revancha = true;
+            const int tras = d->tras;
+            empezarEnLinea(juego, e, otra, tras);
+            return;
+        }
+        if (irse || elegir || (!d->revancha && leerReloj() - d->finMs >= LINEA_FIN_MS)) {
             salir(juego, e, d);
             return;
         }
@@ -356,13 +632,18 @@ void pasadaEsperaRed(Juego* juego, Escenas* e)
     ClienteRed* c = d->cliente;
     if (irse && !c->terminado) {
         dejarClienteRed(c);
+        d->saliendo = true;
     }
+    if (d->sala != nullptr) {
+        servirSalaLocal(d->sala);
+    }
+    d->cerrando = d->cerrando || cerrar;
     servirClienteRed(c);
     if (c->terminado && !clienteRedSigue(c)) {
         alTerminar(e, d, textoDelFin(c));
-        if (cerrar) {
+        if (d->cerrando) {
             e->pantalla = PANTALLA_FIN;
-        } else if (irse) {
+        } else if (d->saliendo) {
             salir(juego, e, d);
         }
         return;
@@ -402,6 +683,10 @@ void pasadaEnLinea(Juego* juego, Escenas* e)
     if (atenderEventos(&cerrar, &elegir) && !c->terminado) {
         dejarClienteRed(c);
     }
+    d->cerrando = d->cerrando || cerrar;
+    if (d->sala != nullptr) {
+        servirSalaLocal(d->sala);
+    }
     servirClienteRed(c);
     sonarEfectos(c->sonidos);
     c->sonidos = 0;
@@ -410,7 +695,7 @@ void pasadaEnLinea(Juego* juego, Escenas* e)
     }
     if (c->terminado && !clienteRedSigue(c)) {
         alTerminar(e, d, textoDelFin(c));
-        if (cerrar) {
+        if (d->cerrando) {
             e->pantalla = PANTALLA_FIN;
         }
         return;
@@ -463,12 +748,16 @@ void liberarEnLinea(Escenas*)
     if (d->cliente != nullptr) {
         dejarClienteRed(d->cliente);
         for (int i = 0; i < 200 && clienteRedSigue(d->cliente); i++) {
+            if (d->sala != nullptr) {
+                servirSalaLocal(d->sala);
+            }
             servirClienteRed(d->cliente);
             esperarMs(PASO_RED_MS);
         }
         acabarClienteRed(d->cliente);
         destruirClienteRed(d->cliente);
     }
+    cerrarSalaLocal(d->sala);
     liberarTira(d->letras);
     delete d;
     estadoEnLinea = nullptr;

@@ -34,10 +34,17 @@ struct PedidoEnLinea {
     std::string url;     // the relay: ws://HOST[:PORT][/PATH] or wss://...
     std::string codigo;  // joining or watching: the room's
     uint32_t ticsPartida = 0;  // the host's: the match's length in ticks (0: until a player leaves)
+    bool revancha = false;     // a rematch: the host makes its room under `codigo` again, the guest waits for it
 };
 
 // Whether this build plays online.
 bool hayJuegoEnLinea();
+
+// At the end of a match played to its end, the line offers a rematch
+// (Enter): the same room's code, made again by the host, joined again by
+// the guest; each waits for the other up to ESPERA_REVANCHA_MS, so it
+// happens when both agree.
+constexpr uint32_t ESPERA_REVANCHA_MS = 20000;
 
 // Starts an online match from the loop: the match under way ended (its
 // replay kept), two players on the world as loaded, the wait screen
@@ -52,6 +59,12 @@ void empezarEnLinea(Juego* juego, Escenas* escenas, const PedidoEnLinea& pedido,
 // with the other screens' (escenas.h): Escape on the wait goes back at once
 // (the other side told); in the match it leaves it (told, the line, back).
 // Closing the window leaves too.
+
+// The menu's Play online (PANTALLA_MENU_RED): Host, Join, Watch, the
+// room's code and the relay's address typed in (the address starts as the
+// settings' servidor, or --servidor's); Enter starts, Escape goes back to
+// the menu. Called by the menu.
+void abrirMenuEnLinea(Juego* juego, Escenas* escenas);
 
 // Releases the screens' state (an online match still on is left, told).
 // Called by liberarEscenas.

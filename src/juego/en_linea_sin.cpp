@@ -23,6 +23,8 @@ void empezarEnLinea(Juego* juego, Escenas* escenas, const PedidoEnLinea&, int tr
     }
 }
 
+void abrirMenuEnLinea(Juego* juego, Escenas* escenas) { abrirMenuDeEscenas(juego, escenas); }
+void pasadaMenuRed(Juego*, Escenas* escenas) { escenas->pantalla = PANTALLA_FIN; }
 void pasadaEsperaRed(Juego*, Escenas* escenas) { escenas->pantalla = PANTALLA_FIN; }
 void pasadaEnLinea(Juego*, Escenas* escenas) { escenas->pantalla = PANTALLA_FIN; }
 void liberarEnLinea(Escenas*) {}

@@ -82,6 +82,9 @@ int pasadaEscenas(Juego* juego, Escenas* escenas)
     case PANTALLA_REPETICION:
         pasadaRepeticion(juego, escenas);
         break;
+    case PANTALLA_MENU_RED:
+        pasadaMenuRed(juego, escenas);
+        break;
     case PANTALLA_ESPERA_RED:
         pasadaEsperaRed(juego, escenas);
         break;

@@ -21,6 +21,7 @@ enum {
     PANTALLA_TECLAS,         // the key and pad set-up
     PANTALLA_REPETICIONES,   // the kept replays
     PANTALLA_REPETICION,     // a replay played back
+    PANTALLA_MENU_RED,       // Play online: host, join or watch, the code and the relay typed in
     PANTALLA_ESPERA_RED,     // online: connecting, the room's code, waiting for the other, how it ended
     PANTALLA_EN_LINEA,       // an online match
     PANTALLA_FIN,            // the run ends: the end picture follows
@@ -81,7 +82,8 @@ void pasadaMenu(Juego* juego, Escenas* escenas);
 void pasadaTeclas(Juego* juego, Escenas* escenas);
 void pasadaRepeticiones(Juego* juego, Escenas* escenas);
 void pasadaRepeticion(Juego* juego, Escenas* escenas);
-void pasadaEsperaRed(Juego* juego, Escenas* escenas);  // juego/en_linea.h
+void pasadaMenuRed(Juego* juego, Escenas* escenas);    // juego/en_linea.h
+void pasadaEsperaRed(Juego* juego, Escenas* escenas);
 void pasadaEnLinea(Juego* juego, Escenas* escenas);
 
 #endif

@@ -178,6 +178,9 @@ void hacer(Juego* juego, Escenas* e, int eleccion)
         }
         empezarPartida(juego, e, 1, juego->nivel);
         break;
+    case MENU_EN_LINEA:
+        abrirMenuEnLinea(juego, e);
+        break;
     case MENU_CONTROLES:
         abrirTeclas(juego, e, PANTALLA_MENU);
         break;
@@ -267,6 +270,7 @@ void abrirMenuDeEscenas(Juego* juego, Escenas* e)
     }
     guardarDebajo(juego, d);
     abrirMenu(&d->menu, juego->nivel, Mix_VolumeMusic(-1), pantallaCompletaAhora(juego), e->hayPartida);
+    d->menu.enLinea = hayJuegoEnLinea() ? 1 : 0;
     SDL_ShowCursor(SDL_ENABLE);
     mostrarMenu(juego, d);
     e->pantalla = PANTALLA_MENU;

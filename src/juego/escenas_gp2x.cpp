@@ -19,5 +19,6 @@ void pasadaMenu(Juego*, Escenas* escenas) { escenas->pantalla = PANTALLA_FIN; }
 void pasadaTeclas(Juego*, Escenas* escenas) { escenas->pantalla = PANTALLA_FIN; }
 void pasadaRepeticiones(Juego*, Escenas* escenas) { escenas->pantalla = PANTALLA_FIN; }
 void pasadaRepeticion(Juego*, Escenas* escenas) { escenas->pantalla = PANTALLA_FIN; }
+void pasadaMenuRed(Juego*, Escenas* escenas) { escenas->pantalla = PANTALLA_FIN; }
 void pasadaEsperaRed(Juego*, Escenas* escenas) { escenas->pantalla = PANTALLA_FIN; }
 void pasadaEnLinea(Juego*, Escenas* escenas) { escenas->pantalla = PANTALLA_FIN; }

@@ -65,7 +65,7 @@ void mover(Menu* m, int paso)
 {
     do {
         m->entrada = (m->entrada + paso + NUM_ENTRADAS_MENU) % NUM_ENTRADAS_MENU;
-    } while (m->entrada == ENTRADA_EN_LINEA);
+    } while (m->entrada == ENTRADA_EN_LINEA && !m->enLinea);
 }
 
 // Left or Right on the cursor's entry.
@@ -90,6 +90,7 @@ int elegir(Menu* m)
     case ENTRADA_SEGUIR: return MENU_SEGUIR;
     case ENTRADA_UN_JUGADOR: return MENU_UN_JUGADOR;
     case ENTRADA_DOS_JUGADORES: return MENU_DOS_JUGADORES;
+    case ENTRADA_EN_LINEA: return m->enLinea ? MENU_EN_LINEA : MENU_SIGUE;
     case ENTRADA_CONTROLES: return MENU_CONTROLES;
     case ENTRADA_REPETICIONES: return MENU_REPETICIONES;
     case ENTRADA_PANTALLA_COMPLETA: return MENU_PANTALLA_COMPLETA;
@@ -113,7 +114,8 @@ std::string rotuloDe(const Menu* m, int entrada)
     case ENTRADA_UN_JUGADOR:
         return std::string(textoDe(TEXTO_UN_JUGADOR)) + ":  - " + textoDe(textoDeNivel(m->nivel)) + " +";
     case ENTRADA_DOS_JUGADORES: return textoDe(TEXTO_DOS_JUGADORES);
-    case ENTRADA_EN_LINEA: return std::string(textoDe(TEXTO_EN_LINEA)) + " " + textoDe(TEXTO_PRONTO);
+    case ENTRADA_EN_LINEA:
+        return m->enLinea ? textoDe(TEXTO_EN_LINEA) : std::string(textoDe(TEXTO_EN_LINEA)) + " " + textoDe(TEXTO_PRONTO);
     case ENTRADA_CONTROLES: return textoDe(TEXTO_CONTROLES);
     case ENTRADA_REPETICIONES: return textoDe(TEXTO_REPETICIONES);
     case ENTRADA_PANTALLA_COMPLETA:
@@ -178,6 +180,7 @@ void abrirMenu(Menu* menu, int nivel, int volumen, int pantallaCompleta, int hay
     menu->volumen = volumen;
     menu->pantallaCompleta = pantallaCompleta;
     menu->hayPartida = hayPartida;
+    menu->enLinea = 0;
 }
 
 int atenderMenu(Menu* menu, int orden)
@@ -213,11 +216,26 @@ int entradaEnPunto(int x, int y)
     return entrada < NUM_ENTRADAS_MENU && entrada != ENTRADA_EN_LINEA ? entrada : -1;
 }
 
+namespace {
+
+// The entry under the point for this menu: Play online too where it can be chosen.
+int entradaDelMenuEnPunto(const Menu* menu, int x, int y)
+{
+    const int entrada = entradaEnPunto(x, y);
+    if (entrada < 0 && menu->enLinea && x >= PANEL_X && x < PANEL_X + PANEL_ANCHO && y >= PRIMERA_Y &&
+        (y - PRIMERA_Y) / ALTO_ENTRADA == ENTRADA_EN_LINEA) {
+        return ENTRADA_EN_LINEA;
+    }
+    return entrada;
+}
+
+} // namespace
+
 int atenderRaton(Menu* menu, const SDL_Event* e)
 {
     switch (e->type) {
     case SDL_MOUSEMOTION: {
-        const int entrada = entradaEnPunto(e->motion.x, e->motion.y);
+        const int entrada = entradaDelMenuEnPunto(menu, e->motion.x, e->motion.y);
         if (entrada >= 0) {
             menu->entrada = entrada;
         }
@@ -228,7 +246,7 @@ int atenderRaton(Menu* menu, const SDL_Event* e)
             mover(menu, e->button.button == SDL_BUTTON_WHEELUP ? -1 : 1);
             return MENU_SIGUE;
         }
-        const int entrada = entradaEnPunto(e->button.x, e->button.y);
+        const int entrada = entradaDelMenuEnPunto(menu, e->button.x, e->button.y);
         if (e->button.button != SDL_BUTTON_LEFT || entrada < 0) {
             return MENU_SIGUE;
         }
@@ -253,7 +271,7 @@ void dibujarMenu(const Menu* menu, SDL_Surface* pantalla, SDL_Surface* debajo, T
             rellenar(pantalla, PANEL_X + 8, y, PANEL_ANCHO - 16, ALTO_ENTRADA - 4, CURSOR_R, CURSOR_G, CURSOR_B);
         }
         escribirTexto(pantalla, letras, rotuloDe(menu, i), TEXTO_X, y + 5, MAX_LETRAS_ENTRADA);
-        if (i == ENTRADA_EN_LINEA) {
+        if (i == ENTRADA_EN_LINEA && !menu->enLinea) {
             // Greyed: a veil of the panel's colour over its words.
             SDL_Surface* velo = SDL_CreateRGBSurface(SDL_SWSURFACE, PANEL_ANCHO - 16, ALTO_ENTRADA - 4,
                                                      pantalla->format->BitsPerPixel, pantalla->format->Rmask,

@@ -16,7 +16,7 @@ enum {
     ENTRADA_SEGUIR = 0,       // resume the match (after the title: play)
     ENTRADA_UN_JUGADOR,       // a new match against the computer at `nivel`
     ENTRADA_DOS_JUGADORES,    // a new match for two players
-    ENTRADA_EN_LINEA,         // shown greyed: never chosen
+    ENTRADA_EN_LINEA,         // Play online; shown greyed and never chosen where the build has none (enLinea 0)
     ENTRADA_CONTROLES,        // the key and pad set-up
     ENTRADA_REPETICIONES,     // the kept replays
     ENTRADA_PANTALLA_COMPLETA,
@@ -31,6 +31,7 @@ enum {
     MENU_SEGUIR,
     MENU_UN_JUGADOR,
     MENU_DOS_JUGADORES,
+    MENU_EN_LINEA,
     MENU_CONTROLES,
     MENU_REPETICIONES,
     MENU_PANTALLA_COMPLETA,
@@ -46,6 +47,7 @@ struct Menu {
     int volumen;            // the music's, 0 to VOLUMEN_MAXIMO
     int pantallaCompleta;   // shown on the entry: 1 full screen
     int hayPartida;         // 1: a match is under way (the first entry resumes it)
+    int enLinea;            // 1: Play online can be chosen (abrirMenu: 0, greyed)
 };
 
 // The menu as it opens: the cursor on the first entry.
@@ -58,8 +60,8 @@ void abrirMenu(Menu* menu, int nivel, int volumen, int pantallaCompleta, int hay
 // to 0); Start or Back resume. Any other order: MENU_SIGUE.
 int atenderMenu(Menu* menu, int orden);
 
-// The entry under the point (x, y) of the screen, or -1 (the greyed entry
-// is none).
+// The entry under the point (x, y) of the screen, or -1 (Play online is
+// none here: the mouse takes it only where the menu's enLinea is 1).
 int entradaEnPunto(int x, int y);
 
 // The mouse: a move over an entry puts the cursor on it; a left click on

@@ -31,7 +31,7 @@ constexpr const char* TEXTOS[NUM_TEXTOS] = {
     "play online",
     "connecting to the relay ...",
     "room code:",
-    "give the other player the code and the address:",
+    "give the other player the code and:",
     "waiting for the other player",
     "waiting for the match to begin",
     "the connection was cut: coming back ...",
@@ -61,6 +61,18 @@ constexpr const char* TEXTOS[NUM_TEXTOS] = {
     "the relay speaks another version",
     "not a relay's address (ws://host:port)",
     "this build has no online play",
+    "host a match",
+    "join a match",
+    "watch a match",
+    "code:",
+    "relay:",
+    "this game's own",
+    "back",
+    "type the room's code first",
+    "type the relay's address first",
+    "type on code or relay   enter: go   esc: back",
+    "or, on this network:",
+    "enter: rematch    esc: back to the menu",
 };
 
 } // namespace

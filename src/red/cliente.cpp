@@ -169,6 +169,8 @@ void tomarConfirmados(ClienteRed* c)
         c->puntos2 += mundo.puntos2 - antes2;
         if (t.finDeSet) {
             anotarSet(c, mundo.puntos1, mundo.puntos2);
+            decir(c, "fin de set, tic " + std::to_string(t.tic) + ": " + std::to_string(mundo.puntos1) + " - " +
+                         std::to_string(mundo.puntos2));
         }
         c->ultimoMundo = mundo;
         c->ultimoFinDeSet = t.finDeSet;
@@ -426,9 +428,18 @@ void alRecibir(ClienteRed* c, const std::vector<uint8_t>& bytes)
         }
         return;
     }
+    // A rematch: the old room is still closing (the host), or the new one
+    // not made yet (the guest): the same again, on a new connection.
+    if (m.tipo == MENSAJE_ADIOS && !c->enSala && c->red.esperarSalaMs > 0 &&
+        ((c->red.papel == PAPEL_ANFITRION && m.motivo == MOTIVO_SALA_LLENA) ||
+         (c->red.papel == PAPEL_INVITADO && m.motivo == MOTIVO_SALA_DESCONOCIDA)) &&
+        ahoraMs() - c->relojMs < c->red.esperarSalaMs) {
+        c->mismaSala = true;
+        return;
+    }
     // The host's code has a room already: another one, on a new connection.
     if (m.tipo == MENSAJE_ADIOS && m.motivo == MOTIVO_SALA_LLENA && c->red.papel == PAPEL_ANFITRION && !c->enSala &&
-        c->codigosProbados < CODIGOS_A_PROBAR) {
+        c->red.esperarSalaMs == 0 && c->codigosProbados < CODIGOS_A_PROBAR) {
         c->otroCodigo = true;
         return;
     }
@@ -459,7 +470,7 @@ void alCortarse(ClienteRed* c, const std::string& error)
     c->conectado = false;
     c->enCurso = false;
     c->error = error;
-    if (c->terminado || c->otroCodigo) {
+    if (c->terminado || c->otroCodigo || c->mismaSala) {
         return;
     }
     if (c->red.papel == PAPEL_MIRON) {
@@ -538,6 +549,12 @@ void alPaso(void* dato)
             c->otroCodigo = false;
             c->codigosProbados++;
             ponerSala(c, codigoNuevo(azarDelSistema));
+            if (!conectar(c)) {
+                terminar(c, "no se puede hablar con el servidor de salas en " + c->red.url, false, MOTIVO_INALCANZABLE);
+            }
+        }
+        if (c->mismaSala && !c->enCurso && ahora - c->ultimoIntentoMs >= REINTENTO_MS) {
+            c->mismaSala = false;
             if (!conectar(c)) {
                 terminar(c, "no se puede hablar con el servidor de salas en " + c->red.url, false, MOTIVO_INALCANZABLE);
             }
@@ -629,7 +646,8 @@ ClienteRed* crearClienteRed(const OpcionesRed& red, Juego* juego, FuenteRed fuen
     c->fuente = fuente;
     c->informe = informe;
     c->senal = senal;
-    ponerSala(c, red.papel == PAPEL_ANFITRION ? codigoNuevo(azarDelSistema) : red.codigo);
+    const bool codigoDado = red.papel != PAPEL_ANFITRION || (red.esperarSalaMs > 0 && esCodigoSala(red.codigo));
+    ponerSala(c, codigoDado ? red.codigo : codigoNuevo(azarDelSistema));
     AvisosTransporte avisos;
     avisos.dato = c;
     avisos.abierta = alAbrirse;

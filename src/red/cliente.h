@@ -54,6 +54,10 @@ struct OpcionesRed {
     uint32_t ticsPartida = 0;        // the host's: the match's length for both sides (0: until one leaves)
     const char* grabar = nullptr;    // keep the match as a replay in this file
     bool grabarEnCarpeta = false;    // ... or in the game's replay folder (empezarGrabacion, reproducir.h)
+    // A rematch: the host makes its room under `codigo` too; while that room
+    // is still there (the host) or not yet (the guest), the room is asked
+    // for again every 250 ms for this long. 0: never.
+    uint32_t esperarSalaMs = 0;
 };
 
 // The local player's input for the next tick this side sets (bits 0-3:
@@ -77,6 +81,7 @@ struct ClienteRed {
     std::string ruta = "/";      // /sala/CODE: the room's, for a proxy to route by
     int codigosProbados = 1;     // the host: codes asked for so far
     bool otroCodigo = false;     // the host: a room had its code; another is drawn once the relay closes
+    bool mismaSala = false;      // a rematch: the same room asked for again once the relay closes
     std::string error;           // why the last connection failed, as the transport said
     uint32_t ultimoIntentoMs = 0;
     uint32_t ultimoLatidoMs = 0;

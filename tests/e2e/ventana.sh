@@ -432,8 +432,8 @@ menu)
   captura "$trabajo/menu2.png"
   d=$(compare -metric AE "$trabajo/menu.png" "$trabajo/menu2.png" null: 2>&1 | cut -d' ' -f1)
   [ "${d%.*}" -eq 0 ] || falla "the court moved under the menu ($d pixels)"
-  # Replays (Down four times steps over the greyed online entry): the list.
-  xdotool key Down Down Down Down Return; sleep 1.5
+  # Replays (Down five times, past Play online): the list.
+  xdotool key Down Down Down Down Down Return; sleep 1.5
   captura "$trabajo/lista.png"
   d=$(compare -metric AE -fuzz 4% "$trabajo/menu.png" "$trabajo/lista.png" null: 2>&1 | cut -d' ' -f1)
   [ "${d%.*}" -ge 5000 ] || falla "the replay list did not replace the menu ($d pixels changed)"
@@ -472,9 +472,9 @@ menu)
   [ "$(panel "$trabajo/menu3.png")" -ge 60000 ] || falla "no menu after the set-up"
   d=$(compare -metric AE -fuzz 4% "$trabajo/teclas.png" "$trabajo/menu3.png" null: 2>&1 | cut -d' ' -f1)
   [ "${d%.*}" -ge 5000 ] || falla "the set-up was not on screen ($d pixels differ from the menu)"
-  # One player (two up, over the greyed entry) at hard (Right from normal):
+  # One player (three up, past Play online) at hard (Right from normal):
   # a new match, recorded at that level (the replay's header, byte 16).
-  xdotool key Up Up Right Return; sleep 1.5
+  xdotool key Up Up Up Right Return; sleep 1.5
   nueva=$(ls -t "$XDG_DATA_HOME"/tumbleon/repeticiones/partida-*.rep | head -1)
   nivel=$(od -An -tu4 -j16 -N4 "$nueva" 2>/dev/null | tr -d ' ')
   [ "$nivel" = 2 ] || falla "the new match's replay is not at level hard ($nueva: $nivel)"

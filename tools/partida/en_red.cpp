@@ -8,12 +8,26 @@
 
 namespace {
 
-// The scripted player's input for the next tick (FuenteRed).
+struct Jugador {
+    Partida* partida;
+    ClienteRed* cliente;
+};
+
+// This side's input for the next tick (FuenteRed): the schedule's, or
+// with --espejo the computer opponent's rule (the normal level) for the
+// character of this side's seat, on the world as the session has it now.
 uint8_t delGuion(void* dato)
 {
-    Partida* p = static_cast<Partida*>(dato);
+    Jugador* j = static_cast<Jugador*>(dato);
     Entrada e = {};
-    siguienteEntrada(&p->guion, e);
+    if (!j->partida->opciones.espejo) {
+        siguienteEntrada(&j->partida->guion, e);
+    } else if (j->cliente->asiento == ASIENTO_INVITADO) {
+        decidirOrdenador(&j->partida->juego, e);
+        return static_cast<uint8_t>(e[4] | (e[5] << 1) | (e[6] << 2) | (e[7] << 3));
+    } else {
+        decidirOrdenadorEspejo(&j->partida->juego, e);
+    }
     return static_cast<uint8_t>(e[0] | (e[1] << 1) | (e[2] << 2) | (e[3] << 3));
 }
 
@@ -38,10 +52,12 @@ int jugarEnRed(const OpcionesRed& red, const OpcionesPartida& opciones, FILE* in
     partida.juego.nivel = NIVEL_NORMAL;
     OpcionesRed r = red;
     r.semilla = opciones.semilla;
+    Jugador jugador = {&partida, nullptr};
     FuenteRed fuente;
     fuente.siguiente = delGuion;
-    fuente.dato = &partida;
+    fuente.dato = &jugador;
     ClienteRed* c = crearClienteRed(r, &partida.juego, fuente, informe, senal);
+    jugador.cliente = c;
     correrClienteRed(c);
     acabarClienteRed(c);
 

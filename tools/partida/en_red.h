@@ -20,7 +20,9 @@
 // --repetir prints it. 0 when the match ran to its end with every
 // fingerprint equal; 1 otherwise (a line says why); 2 for an address that
 // is not a relay's; the replay (red.grabar) is kept either way. The host's
-// world is seeded with opciones.semilla. Stops early, as a player leaving,
+// world is seeded with opciones.semilla. With opciones.espejo this side
+// plays the computer opponent's rule (normal) instead of the schedule.
+// Stops early, as a player leaving,
 // on SIGINT or SIGTERM (senal set).
 int jugarEnRed(const OpcionesRed& red, const OpcionesPartida& opciones, FILE* informe,
                volatile const int* senal);

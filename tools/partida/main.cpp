@@ -23,7 +23,7 @@
 // Online, through the relay (tumbleon-sala), in real time at 100 ticks a
 // second, each player the scripted player with its own --semilla:
 //   partida --anfitrion URL [--tics N]   makes a room, prints "sala: CODE"
-//   partida --unirse URL CODE            joins it
+//   partida --unirse URL CODE            joins it (--espejo: played by the computer's rule)
 //   partida --mirar URL CODE             watches it
 // with --grabar FILE keeping the match as a replay (tools/partida/en_red.h).
 // URL: ws://HOST[:PORT][/PATH], or wss://... through TLS, the server's
@@ -75,8 +75,11 @@ void uso(FILE* salida)
           "  --grabar ARCHIVO   graba la partida jugada como repeticion (como la graba el juego)\n"
 #ifdef TUMBLEON_EN_RED
           "     partida --anfitrion URL [--tics N] [--semilla N] [--grabar ARCHIVO]\n"
-          "     partida --unirse URL CODIGO [--semilla N] [--grabar ARCHIVO]\n"
+          "     partida --unirse URL CODIGO [--semilla N] [--espejo] [--grabar ARCHIVO]\n"
           "     partida --mirar URL CODIGO [--grabar ARCHIVO]\n"
+          "  --espejo           en linea: este lado lo juega el ordenador normal, no el guion\n"
+          "  --esperar-sala S   una revancha: la sala con ese codigo (tambien la del anfitrion) se pide\n"
+          "                     otra vez mientras siga la vieja o no este la nueva, S segundos como mucho\n"
           "  URL                ws://MAQUINA[:PUERTO][/RUTA] o wss://... (TLS, el certificado comprobado)\n"
           "  --anfitrion URL    crea una sala en el servidor de salas, dice su codigo y juega en ella\n"
           "  --unirse URL COD   juega en la sala con ese codigo\n"
@@ -231,6 +234,7 @@ int main(int argc, char** argv)
     [[maybe_unused]] const char* ca = nullptr;
     [[maybe_unused]] const char* desde = nullptr;
     [[maybe_unused]] bool conTics = false;
+    [[maybe_unused]] uint32_t esperarSala = 0;
     for (int i = 1; i < argc; i++) {
         const char* arg = argv[i];
         const bool hayValor = i + 1 < argc;
@@ -274,6 +278,11 @@ int main(int argc, char** argv)
             grabar = argv[++i];
         } else if (strcmp(arg, "--ca") == 0 && hayValor) {
             ca = argv[++i];
+        } else if (strcmp(arg, "--esperar-sala") == 0 && hayValor) {
+            if (!leerNumero(arg, argv[++i], 600, &n)) {
+                return 2;
+            }
+            esperarSala = static_cast<uint32_t>(n) * 1000;
         } else if (strcmp(arg, "--desde") == 0 && hayValor) {
             desde = argv[++i];
         } else if (strcmp(arg, "--ayuda") == 0 || strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0) {
@@ -327,6 +336,7 @@ int main(int argc, char** argv)
         red.ca = ca;
         red.desde = desde;
         red.grabar = grabar;
+        red.esperarSalaMs = esperarSala;
         if (codigo != nullptr) {
             Mensaje prueba = mensajeVacio(MENSAJE_UNIRSE);
             std::vector<uint8_t> bytes = {static_cast<uint8_t>(MENSAJE_UNIRSE)};
