@@ -331,6 +331,8 @@ try {
     const pagina = await abrir(contexto, 'host', deLaSala);
     const relay = await pagina.evaluate(() => [Tumbleon.deLaSala, redTumbleon.servidor()]);
     comprobar(relay[0] === true && relay[1] === directo, `a page the relay served plays through its own origin (${relay})`);
+    const menu = await pagina.evaluate(() => redTumbleon.antesDeJugar());
+    comprobar(menu.join(' ') === `--servidor ${directo}`, `an offline run gives the game's menu the same relay (${menu.join(' ')})`);
     await enLinea(pagina, 'anfitrion');
     const codigo = await codigoDe(pagina);
     const enlace = await pagina.textContent('#enlaceSala');

@@ -323,12 +323,28 @@ window.redTumbleon = (function () {
     linea.classList.toggle('oculto', !t);
   }
 
+  // An online match the game's own menu started (the page chose none): its
+  // room (until Hide or the run's end) and lines show all the same, each
+  // line for a while: the page is not told when that match ends and the
+  // menu comes back.
+  var quitarLinea = 0;
+  var LINEA_MENU_MS = 8000;
   window.addEventListener('tumbleon-sala', function (e) {
-    if (enPartida && modo && modo.como === 'anfitrion') mostrarSala(e.detail.codigo);
+    if (!enPartida || (modo && modo.como === 'anfitrion')) mostrarSala(e.detail.codigo);
   });
-  window.addEventListener('tumbleon-red', function (e) { if (enPartida) decir(e.detail.linea); });
+  window.addEventListener('tumbleon-red', function (e) {
+    clearTimeout(quitarLinea);
+    decir(e.detail.linea);
+    if (!enPartida) quitarLinea = setTimeout(function () { decir(''); }, LINEA_MENU_MS);
+  });
   window.addEventListener('tumbleon-termina', function () {
-    if (!enPartida) return;
+    if (!enPartida) {
+      clearTimeout(quitarLinea);
+      decir('');
+      caja.classList.add('oculto');
+      codigoSala = '';
+      return;
+    }
     enPartida = false;
     var t = ultimaLinea;
     marcarPartida(false);
@@ -404,7 +420,9 @@ window.redTumbleon = (function () {
     antesDeJugar: function () {
       if (!modo || window.Tumbleon.argumentos.length > 0) {
         modo = null;
-        return [];
+        // The game's own menu plays online too: through the page's relay.
+        var url = servidor();
+        return window.Tumbleon.argumentos.length === 0 && !problemaDe(url) ? ['--servidor', url] : [];
       }
       var url = modo.servidor || servidor();
       enPartida = true;
