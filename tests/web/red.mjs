@@ -300,7 +300,9 @@ http { access_log off; client_body_temp_path ${d}/tmp/cuerpo; proxy_temp_path ${
   types { text/html html; application/javascript js; application/wasm wasm; }
   include ${d}/sitio.conf; }
 `);
-  lanzar(nginx, ['-p', d, '-c', join(d, 'nginx.conf'), '-e', join(d, 'error.log'), '-g', 'daemon off;'], 'nginx');
+  // One process, no workers: stopped with the others, it leaves nothing behind.
+  lanzar(nginx, ['-p', d, '-c', join(d, 'nginx.conf'), '-e', join(d, 'error.log'), '-g', 'daemon off; master_process off;'],
+    'nginx');
   for (let i = 0; i < 50; i++) {
     const r = spawnSync('bash', ['-c', `exec 3<>/dev/tcp/127.0.0.1/${ptls}`]);
     if (r.status === 0) return `https://127.0.0.1:${ptls}/`;
