@@ -15,7 +15,8 @@
 #            every fingerprint equal, the game's replay checks. Screenshots
 #            in the work folder (and in $TUMBLEON_CAPTURAS when set:
 #            docs/en-linea-espera.png and docs/en-linea.png come from there).
-#   revancha (Xvfb) a match of 3 s played to its end, then a rematch when
+#   revancha (Xvfb) a match of 3 s played to its end with the game's window
+#            unmapped (nothing pauses online), then a rematch when
 #            both agree: the runner asks for the same room first and waits
 #            for it, Enter in the game makes it again; both replays kept.
 #   corte    the runner killed mid-match (its connection cut, never back):
@@ -200,8 +201,17 @@ revancha)
   xdotool windowfocus --sync "$ventana" 2>/dev/null
   codigo=$(esperar_linea "$dir/juego.out" "^sala: " 150 | sed 's/^sala: //')
   [ -n "$codigo" ] || falla "the game made no room"
-  "$partida" --carpeta "$fuentes" --unirse "$url" "$codigo" >"$dir/primera.out" 2>&1 || falla "the first match"
+  # The window hidden for the whole first match: online nothing pauses,
+  # the other side's match runs to its end.
+  "$partida" --carpeta "$fuentes" --unirse "$url" "$codigo" >"$dir/primera.out" 2>&1 &
+  pid_primera=$!; pids+=($pid_primera)
+  esperar_linea "$dir/primera.out" "esta en la sala" 50 >/dev/null || falla "the runner did not get in"
+  # Unmapped: what iconifying does, with or without a window manager.
+  xdotool windowunmap --sync "$ventana" || falla "the window could not be unmapped"
+  wait "$pid_primera" || falla "the first match, the window hidden: $(tail -3 "$dir/primera.out")"
   esperar_linea "$dir/juego.err" "^match over$" 50 >/dev/null || falla "the game did not say the match was over"
+  xdotool windowmap --sync "$ventana"
+  xdotool windowfocus --sync "$ventana" 2>/dev/null
   "$partida" --carpeta "$fuentes" --unirse "$url" "$codigo" --esperar-sala 20 >"$dir/segunda.out" 2>&1 &
   pid_segunda=$!; pids+=($pid_segunda)
   sleep 1
