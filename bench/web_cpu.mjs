@@ -9,13 +9,18 @@
 // With --perfil FILE it also records, after that, 5 s of the page's
 // JavaScript/wasm (Chromium's sampling profiler) and a trace of the
 // renderer and compositor, and writes their summary to FILE.json
-// (bench/web_perfil.mjs prints it).
-//   node bench/web_cpu.mjs URL FUENTES CAPTURAS [--ancho W --alto H] [--movil] [--perfil FILE]
+// (bench/web_perfil.mjs prints it). With --en-linea PARTIDA the match is
+// online instead: the page (URL served by `tumbleon-sala --pagina`) hosts a
+// room and the desktop's runner PARTIDA joins it through the relay and
+// plays its scripted player; the room's box is hidden, the page's player
+// holds no key.
+//   node bench/web_cpu.mjs URL FUENTES CAPTURAS [--ancho W --alto H] [--movil] [--perfil FILE] [--en-linea PARTIDA]
 // Run from anywhere; playwright-core comes from tests/web (npm ci there).
+import { execFileSync } from 'node:child_process';
 import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  capturas, cpuNavegador, esCancha, esperarLienzo, lanzarNavegador, lienzo, url
+  capturas, cpuNavegador, esCancha, esCanchaEnLinea, esperarLienzo, fuentes, lanzarNavegador, lienzo, url
 } from '../tests/web/comun.mjs';
 
 const argumento = (nombre, otro) => {
@@ -25,6 +30,8 @@ const argumento = (nombre, otro) => {
 const ancho = Number(argumento('--ancho', 1024)), alto = Number(argumento('--alto', 800));
 const movil = process.argv.includes('--movil');
 const perfil = argumento('--perfil', null);
+const enLinea = argumento('--en-linea', null);
+let invitado = null;
 const SEGUNDOS = 10;
 
 // CPU seconds of every thread below this process, by thread name.
@@ -62,7 +69,7 @@ function hilos() {
 }
 
 const navegador = await lanzarNavegador();
-const medidas = { ancho, alto, movil };
+const medidas = { ancho, alto, movil, enLinea: enLinea !== null };
 try {
   const contexto = await navegador.newContext(movil
     ? { viewport: { width: ancho, height: alto }, deviceScaleFactor: 2, isMobile: true, hasTouch: true }
@@ -75,11 +82,24 @@ try {
   });
   await pagina.goto(url);
   await pagina.waitForSelector('body[data-listo="1"]', { timeout: 60000 });
-  if (movil) await pagina.tap('#aviso'); else await pagina.keyboard.press('Enter');
-  const cancha = await esperarLienzo(pagina, esCancha, 30000);
+  if (enLinea) {
+    await pagina.evaluate(() => redTumbleon.ponerExtra(['--tics', '1000000']));
+    await pagina.click('#botonRed');
+    await pagina.click('#redAnfitrion');
+    const codigo = await (await pagina.waitForSelector('#salaRed strong', { timeout: 30000 })).textContent();
+    // Started by a shell that leaves it behind, so that it is no process
+    // below this one: the browser's CPU does not count the runner's.
+    invitado = Number(execFileSync('/bin/sh', ['-c', '"$0" "$@" >/dev/null 2>&1 & echo $!', enLinea, '--unirse',
+      url.replace(/^http/, 'ws').replace(/\/$/, ''), codigo, '--semilla', '23'], { cwd: fuentes, encoding: 'utf8' }));
+    await pagina.click('#ocultarSala');
+  } else if (movil) await pagina.tap('#aviso'); else await pagina.keyboard.press('Enter');
+  const cancha = await esperarLienzo(pagina, enLinea ? esCanchaEnLinea : esCancha, 30000);
   if (!cancha.bien) throw new Error('the court did not show');
-  if (movil) await pagina.tap('#dosJugadores'); else await pagina.click('#dosJugadores');
-  await pagina.waitForTimeout(800);
+  if (!enLinea) {
+    if (movil) await pagina.tap('#dosJugadores'); else await pagina.click('#dosJugadores');
+  }
+  // Online, the other player joins and the match begins meanwhile.
+  await pagina.waitForTimeout(enLinea ? 2500 : 800);
   await pagina.screenshot({ path: join(capturas, `cpu-${ancho}x${alto}.png`) });
 
   fps.length = 0;
@@ -102,7 +122,7 @@ try {
     };
     requestAnimationFrame(cuadro);
   }));
-  if (!esCancha(await lienzo(pagina))) throw new Error('the court is gone');
+  if (!(enLinea ? esCanchaEnLinea : esCancha)(await lienzo(pagina))) throw new Error('the court is gone');
 
   if (perfil) {
     // The page's JavaScript and wasm, sampled every 100 µs.
@@ -169,5 +189,6 @@ try {
   }
 } finally {
   await navegador.close();
+  if (invitado) { try { process.kill(invitado, 'SIGKILL'); } catch { /* gone */ } }
 }
 console.log('CPU_WEB ' + JSON.stringify(medidas));

@@ -7,7 +7,8 @@
 #                     the recorded minute of play, the maths functions and
 #                     long matches against the desktop build's (built in
 #                     build/), then the page in headless Chromium
-#                     (screenshots in build-web/capturas)
+#                     (screenshots in build-web/capturas), online too
+#                     against build/'s relay and match runner (red.mjs)
 #   web.sh --medir    as --probar, and measures: download sizes, load time,
 #                     frames per second and CPU share, the desktop game
 #                     under Xvfb beside it (see docs/web.md)
@@ -177,7 +178,7 @@ if [ "$modo" = --medir ]; then
   carriles=1
   pruebas=("jugador.mjs 0/1")
 fi
-largas=(situaciones.mjs app.mjs pagina.mjs)
+largas=(situaciones.mjs red.mjs app.mjs pagina.mjs)
 sola=repeticiones.mjs
 for nombre in "${largas[@]}"; do
   [ -f "$web/$nombre" ] && pruebas+=("$nombre 0/1")

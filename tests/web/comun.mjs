@@ -119,6 +119,12 @@ export async function esperarLienzo(pagina, condicion, ms) {
 }
 export const esCancha = (rgb) => diferencia(rgb, FONDO, SUELO) <= 200 && diferencia(rgb, INICIO, SUELO) >= 2000;
 export const esTitulo = (rgb) => diferencia(rgb, INICIO, TITULO) <= 400;
+// The court during an online match: the game writes the round trip over
+// the floor's left part (its bottom-left corner), so only the right part
+// (x from 380) is compared, with the thresholds scaled to its width.
+export const SUELO_DERECHO = [260, 40, 380, 440];
+export const esCanchaEnLinea = (rgb) => diferencia(rgb, FONDO, SUELO_DERECHO) <= 80 &&
+  diferencia(rgb, INICIO, SUELO_DERECHO) >= 800;
 
 // CPU time (seconds) of every process below this one: the browser's.
 export function cpuNavegador() {

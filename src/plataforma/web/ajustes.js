@@ -1,6 +1,7 @@
 'use strict';
-// The page's settings panel: the keys of both players, the opponent's level
-// and the music volume, kept in the browser's storage. Before the game
+// The page's settings panel: the keys of both players, the opponent's level,
+// the music volume and the relay for online play (red.js), kept in the
+// browser's storage. Before the game
 // starts, antesDeJugar writes them as the game's own settings file into the
 // game's file system (where the desktop game keeps it) and gives the
 // command-line arguments for the level. The browser's SDL reads game pads
@@ -24,8 +25,9 @@ window.ajustesTumbleon = (function () {
   // Today's keys, as the game's settings file names them; on the page player
   // 1 strikes with X alone (Ctrl belongs to the browser and never reaches
   // the game there).
+  // servidor: the relay's address, '' for the page's own choice (red.js).
   var DEFECTO = {
-    nivel: 'normal', volumen: 32,
+    nivel: 'normal', volumen: 32, servidor: '',
     teclas: [
       { izquierda: ['left'], derecha: ['right'], salto: ['up', 'space'], golpe: ['x'] },
       { izquierda: ['a'], derecha: ['d'], salto: ['w'], golpe: ['s'] }
@@ -72,6 +74,8 @@ window.ajustesTumbleon = (function () {
   }
 
   function copia(x) { return JSON.parse(JSON.stringify(x)); }
+  // A relay's address as the game takes it: ws://HOST[:PORT][/PATH] or wss://...
+  function esServidor(t) { return /^wss?:\/\/[^\s\/?#@]+(\/[^\s?#]*)?$/i.test(String(t)); }
   // Stored settings if whole and of keys the page can give; otherwise null.
   // (The game's own rules are applied once its code has loaded: juzgar.)
   function validar(s) {
@@ -79,6 +83,9 @@ window.ajustesTumbleon = (function () {
     if (!NIVELES.some(function (n) { return n[0] === s.nivel; })) return null;
     if (typeof s.volumen !== 'number' || !(s.volumen >= 0 && s.volumen <= VOLUMEN_MAXIMO) ||
         Math.floor(s.volumen) !== s.volumen) return null;
+    // Settings kept before the relay was one of them have none.
+    if (s.servidor === undefined) s.servidor = '';
+    if (typeof s.servidor !== 'string' || (s.servidor !== '' && !esServidor(s.servidor))) return null;
     if (!Array.isArray(s.teclas) || s.teclas.length !== 2) return null;
     for (var j = 0; j < 2; j++) {
       for (var a = 0; a < ACCIONES.length; a++) {
@@ -274,6 +281,8 @@ window.ajustesTumbleon = (function () {
     });
     h += '</select></label><label>' + texto('WEB_MUSICA') + ' <input id="volumen" type="range" min="0" max="' + VOLUMEN_MAXIMO +
          '" value="' + ajustes.volumen + '"></label></div>' +
+         '<div class="fila"><label>' + texto('WEB_RELEVO') + ' <input id="servidor" type="text" spellcheck="false"' +
+         ' autocomplete="off"></label></div>' +
          '<div class="fila"><button id="porDefecto">' + texto('WEB_POR_DEFECTO') + '</button>' +
          (tactil ? '<button id="conTeclas">' + texto('WEB_TECLAS_TECLADO') + '</button>' : '') +
          '<button id="cerrarAjustes">' + texto('WEB_CERRAR') + '</button></div>' +
@@ -293,6 +302,24 @@ window.ajustesTumbleon = (function () {
     panel.querySelector('#nivel').addEventListener('change', function () { ajustes.nivel = this.value; guardar(); });
     panel.querySelector('#volumen').addEventListener('change', function () {
       ajustes.volumen = Number(this.value); guardar();
+    });
+    // The relay: '' is the page's own choice, shown as the placeholder; a
+    // relay that served the page is always the one used.
+    var campo = panel.querySelector('#servidor');
+    var propio = window.Tumbleon && window.Tumbleon.deLaSala;
+    campo.value = propio ? '' : ajustes.servidor;
+    campo.placeholder = window.redTumbleon ? redTumbleon.servidor() : '';
+    campo.disabled = !!propio;
+    if (propio) campo.title = texto('WEB_RELEVO_PROPIO');
+    campo.addEventListener('change', function () {
+      var t = this.value.trim();
+      if (t !== '' && !esServidor(t)) {
+        nota('A relay\'s address is ws://HOST[:PORT] or wss://HOST[:PORT]; this one is not kept.');
+        return;
+      }
+      ajustes.servidor = t;
+      guardar();
+      nota('');
     });
     panel.querySelector('#porDefecto').addEventListener('click', function () {
       ajustes = copia(DEFECTO); guardar(); pintar(); pintarLeyenda();
@@ -433,6 +460,9 @@ window.ajustesTumbleon = (function () {
       return { key: clave, code: codigo, keyCode: TECLADO[codigo][1], location: codigo === 'ShiftRight' ? 2 : 0 };
     },
     ajustes: function () { return copia(ajustes); },
+    // The relay chosen in the panel, '' for the page's own choice (red.js).
+    servidor: function () { return ajustes.servidor; },
+    esServidor: esServidor,
     abierto: function () { return !panel.classList.contains('oculto'); }
   };
 })();

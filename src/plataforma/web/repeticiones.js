@@ -28,6 +28,9 @@
   var GRABACION_TERMINADA = /^La repeticion termina aqui/;
   // How long a note over a match in play stays, milliseconds.
   var NOTA_MS = 8000;
+  // Bytes of a replay's header (LARGO_CABECERA_REPETICION): a recording no
+  // longer holds no tick.
+  var CABECERA = 36;
 
   var ultima = sacar(ULTIMA, false);  // { nombre, datos: Uint8Array } or null
   var pendiente = null;               // a replay to hand to the game once it has loaded
@@ -89,6 +92,9 @@
     if (viendo || !window.pagina.empezado()) return;
     var r = recienGrabada();
     if (!r) return;
+    // A run that played nothing (an online match that never began) leaves
+    // the last match's replay in its place.
+    if (r.datos.length <= CABECERA && ultima) return;
     ultima = r;
     guardar(ULTIMA, ultima);
     mostrarDescarga();
