@@ -28,35 +28,35 @@ window.redTumbleon = (function () {
   var $ = function (id) { return document.getElementById(id); };
   // Every word the page says about online play, in the page's language
   // (the game's catalogue: textos.js, idioma.js).
-  var texto = idiomaTumbleon.texto;
+  var palabra = idiomaTumbleon.texto;
   var PALABRAS = {
-    boton: texto('WEB_RED_BOTON'),
-    titulo: texto('WEB_RED_TITULO'),
-    servidor: texto('WEB_RED_SERVIDOR'),
-    servidorPropio: texto('WEB_RED_SERVIDOR_PROPIO'),
-    servidorAjustes: texto('WEB_RED_SERVIDOR_AJUSTES'),
-    anfitrion: texto('WEB_RED_ANFITRION'),
-    codigo: texto('WEB_RED_CODIGO'),
-    unirse: texto('WEB_RED_UNIRSE'),
-    mirar: texto('WEB_RED_MIRAR'),
-    cerrar: texto('WEB_RED_CERRAR'),
-    ayuda: texto('WEB_RED_AYUDA'),
-    codigoMalo: texto('WEB_RED_CODIGO_MALO'),
-    enlaceMalo: texto('WEB_RED_ENLACE_MALO'),
-    https: texto('WEB_RED_HTTPS'),
-    noGuardado: texto('WEB_RED_NO_GUARDADO'),
-    sala: texto('WEB_RED_SALA'),
-    enlace: texto('WEB_RED_ENLACE'),
-    copiar: texto('WEB_RED_COPIAR'),
-    copiado: texto('WEB_RED_COPIADO'),
-    noCopiado: texto('WEB_RED_NO_COPIADO'),
-    compartir: texto('WEB_RED_COMPARTIR'),
-    textoCompartir: texto('WEB_RED_TEXTO_COMPARTIR'),
-    ocultar: texto('WEB_RED_OCULTAR'),
-    empezarAnfitrion: texto('WEB_RED_EMPEZAR_ANFITRION'),
-    empezarUnirse: texto('WEB_RED_EMPEZAR_UNIRSE'),
-    empezarMirar: texto('WEB_RED_EMPEZAR_MIRAR'),
-    repeticionFuera: texto('WEB_RED_REPETICION_FUERA')
+    boton: palabra('WEB_RED_BOTON'),
+    titulo: palabra('WEB_RED_TITULO'),
+    servidor: palabra('WEB_RED_SERVIDOR'),
+    servidorPropio: palabra('WEB_RED_SERVIDOR_PROPIO'),
+    servidorAjustes: palabra('WEB_RED_SERVIDOR_AJUSTES'),
+    anfitrion: palabra('WEB_RED_ANFITRION'),
+    codigo: palabra('WEB_RED_CODIGO'),
+    unirse: palabra('WEB_RED_UNIRSE'),
+    mirar: palabra('WEB_RED_MIRAR'),
+    cerrar: palabra('WEB_RED_CERRAR'),
+    ayuda: palabra('WEB_RED_AYUDA'),
+    codigoMalo: palabra('WEB_RED_CODIGO_MALO'),
+    enlaceMalo: palabra('WEB_RED_ENLACE_MALO'),
+    https: palabra('WEB_RED_HTTPS'),
+    noGuardado: palabra('WEB_RED_NO_GUARDADO'),
+    sala: palabra('WEB_RED_SALA'),
+    enlace: palabra('WEB_RED_ENLACE'),
+    copiar: palabra('WEB_RED_COPIAR'),
+    copiado: palabra('WEB_RED_COPIADO'),
+    noCopiado: palabra('WEB_RED_NO_COPIADO'),
+    compartir: palabra('WEB_RED_COMPARTIR'),
+    textoCompartir: palabra('WEB_RED_TEXTO_COMPARTIR'),
+    ocultar: palabra('WEB_RED_OCULTAR'),
+    empezarAnfitrion: palabra('WEB_RED_EMPEZAR_ANFITRION'),
+    empezarUnirse: palabra('WEB_RED_EMPEZAR_UNIRSE'),
+    empezarMirar: palabra('WEB_RED_EMPEZAR_MIRAR'),
+    repeticionFuera: palabra('WEB_RED_REPETICION_FUERA')
   };
 
   var ALFABETO = /^[23456789ABCDEFGHJKMNPQRSTUVWXYZ]{9}$/;
