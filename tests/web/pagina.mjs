@@ -378,10 +378,10 @@ try {
     }));
     const esperado = codigo === 'es'
       ? { lang: 'es', aviso: 'Pulsa una tecla o toca para empezar',
-          barra: 'Pantalla completa|Silenciar|2 jugadores|Abrir repetición|Descargar repetición|Ajustes',
+          barra: 'Jugar en línea|Pantalla completa|Silenciar|2 jugadores|Abrir repetición|Descargar repetición|Ajustes',
           andar: 'Andar', salto: '\u2191 o Espacio', aria: 'Botones en pantalla' }
       : { lang: 'en', aviso: 'Press a key or tap to start',
-          barra: 'Fullscreen|Mute|2 players|Open replay|Download replay|Settings',
+          barra: 'Play online|Fullscreen|Mute|2 players|Open replay|Download replay|Settings',
           andar: 'Walk', salto: '\u2191 or Space', aria: 'On-screen buttons' };
     const { vacios, ...palabras } = vista;
     comprobar(JSON.stringify(palabras) === JSON.stringify(esperado) && vacios === 0,
