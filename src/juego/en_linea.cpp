@@ -7,7 +7,9 @@
 #include "grafica/recursos.h"
 #include "juego/bucle.h"
 #include "juego/escenas.h"
+#include "juego/idioma.h"
 #include "juego/juego.h"
+#include "juego/pantallas.h"
 #include "juego/reproducir.h"
 #include "juego/teclas.h"
 #include "juego/textos.h"
@@ -76,6 +78,8 @@ struct EstadoEnLinea {
     std::string codigoFin;              // the room's code, for it
     SalaLocal* sala = nullptr;          // the relay inside the game, when Host had none set
     std::vector<std::string> direcciones;  // its addresses on the local network
+    int sets1 = 0, sets2 = 0;           // the sets the set-end picture was shown for
+    Uint32 fotoHastaMs = 0;             // the set-end picture is on screen until then; 0: none
 };
 
 // One per run: the screens are one at a time.
@@ -674,6 +678,35 @@ void pasadaEsperaRed(Juego* juego, Escenas* e)
     esperarMs(PASO_RED_MS);
 }
 
+// A set ended at a confirmed tick (the session's pause has begun, at the
+// same tick on both sides): its picture over the court for that pause, win
+// when this side took the set (the guest plays the right), a watcher seeing
+// the left side's as a replay does. Which side took it is told by the
+// confirmed sets' count, read with the same ticks. Without its picture (the
+// loader has said so) the court stays for the pause.
+void mostrarFinDeSet(Juego* juego, EstadoEnLinea* d)
+{
+    const ClienteRed* c = d->cliente;
+    const bool gano1 = c->sets1 > d->sets1;
+    const bool gano2 = c->sets2 > d->sets2;
+    d->sets1 = c->sets1;
+    d->sets2 = c->sets2;
+    if (!gano1 && !gano2) {
+        return;
+    }
+    const bool mio = c->red.papel == PAPEL_INVITADO ? gano2 : gano1;
+    SDL_Surface* imagen = cargarImagen(rutaDeImagen(mio ? "win.bmp" : "lose.bmp").c_str(), 1);
+    if (imagen == nullptr) {
+        return;
+    }
+    mostrarCentrada(juego->pantalla, imagen);
+    SDL_FreeSurface(imagen);
+    d->fotoHastaMs = leerReloj() + PAUSA_FIN_DE_SET_MS;
+    if (d->fotoHastaMs == 0) {
+        d->fotoHastaMs = 1;
+    }
+}
+
 void pasadaEnLinea(Juego* juego, Escenas* e)
 {
     EstadoEnLinea* d = estadoEnLinea;
@@ -692,6 +725,7 @@ void pasadaEnLinea(Juego* juego, Escenas* e)
     c->sonidos = 0;
     if (c->finDeSet) {
         c->finDeSet = false;
+        mostrarFinDeSet(juego, d);
     }
     if (c->terminado && !clienteRedSigue(c)) {
         alTerminar(e, d, textoDelFin(c));
@@ -727,6 +761,14 @@ void pasadaEnLinea(Juego* juego, Escenas* e)
         } else {
             d->cifra = textoDe(TEXTO_EN_LINEA_TITULO);
         }
+    }
+    if (d->fotoHastaMs != 0) {
+        if (static_cast<int32_t>(ahora - d->fotoHastaMs) < 0) {
+            esperarMs(PASO_RED_MS);  // the picture stays; the network is served all the same
+            return;
+        }
+        d->fotoHastaMs = 0;
+        pedirCuadroEntero(juego->dirty);  // the court again, whole
     }
     componerJuego(juego);
     if (d->letras != nullptr) {

@@ -157,6 +157,9 @@ partida)
   esperar_linea "$dir/invitado.out" "de vuelta en la sala" 100 >/dev/null ||
     falla "the runner did not come back to its seat"
   esperar_linea "$dir/invitado.out" "^fin de set" 1500 >/dev/null || falla "no set's end within 150 s"
+  # The set's end shows its picture here too (the host's: win or lose).
+  esperar_linea "$dir/juego.out" "^+ cargando: .*\(win\|lose\)\.bmp$" 30 >/dev/null ||
+    falla "the set's end showed no picture"
   sleep 0.5
   xdotool keyup Left
   kill -TERM "$pid_invitado"
