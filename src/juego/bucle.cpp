@@ -10,7 +10,6 @@
 #include "personaje/bang.h"
 #include "personaje/controles.h"
 #include "personaje/personaje.h"
-#include "plataforma/ajustes.h"
 #include "plataforma/entrada.h"
 #include "plataforma/plataforma.h"
 
@@ -28,13 +27,7 @@ SDL_Event evento;
 void ponerVolumen(int volumen)
 {
     Mix_VolumeMusic(volumen);
-#ifndef TUMBLEON_GP2X
-    Ajustes* ajustes = ajustesActuales();
-    if (ajustes->volumen != volumen) {
-        ajustes->volumen = volumen;
-        guardarAjustes(ajustes);
-    }
-#endif
+    recordarVolumen(volumen);
 }
 
 int atenderOrdenComun(int orden)
@@ -138,25 +131,13 @@ void iniciarBucle(Bucle* bucle)
     bucle->frames = 0;
     bucle->marcaPausa = 0;
     bucle->ponerAlDia = 1;
-#ifndef TUMBLEON_GP2X
-    // The loading, the title and the key set-up are no play: the first pass
-    // runs one tick, as after a stall. (The handheld catches them up.)
-    relojLogico = static_cast<int32_t>(leerReloj() - static_cast<Uint32>(paso));
-#endif
+    relojAlEmpezar();
     comprobarVentana();
 }
 
 int pasadaBucle(Juego* juego, Bucle* bucle)
 {
-#ifdef __EMSCRIPTEN__
-    // The browser tells of a pad only after its first press: look during play.
-    if (juego->joystick == nullptr && SDL_NumJoysticks() > 0) {
-        juego->joystick = SDL_JoystickOpen(0);
-    }
-    if (dosJugadores() && juego->segundoMando == nullptr && SDL_NumJoysticks() > 1) {
-        juego->segundoMando = SDL_JoystickOpen(1);
-    }
-#endif
+    buscarMandos(juego);
     const int eventos = procesarEventos();
     if (eventos != PASADA_SIGUE) {
         return eventos;
@@ -174,14 +155,9 @@ int pasadaBucle(Juego* juego, Bucle* bucle)
         pedirCuadroEntero(juego->dirty);
     }
     bucle->marcaPausa = 0;
-#ifndef TUMBLEON_GP2X
     if (bucle->ponerAlDia == 0) {
-        const int32_t e = static_cast<int32_t>(leerReloj() - static_cast<Uint32>(relojLogico));
-        if (e > PARON_MAXIMO) {
-            contarComoPausa(static_cast<Uint32>(e - paso));
-        }
+        descontarParon();
     }
-#endif
     bucle->ponerAlDia = 0;
     const int n = calcularPasos();
     for (int i = 0; i < n; i++) {

@@ -97,4 +97,35 @@ void iniciarBucle(Bucle* bucle);
 // unseen.
 int pasadaBucle(Juego* juego, Bucle* bucle);
 
+// ---- what the loop does otherwise on each platform (bucle_escritorio.cpp:
+// the desktop and the web page; bucle_gp2x.cpp: the handheld, which keeps
+// the game's own waits and catches them up). Called by the loop above and
+// by comprobarFinDeSet.
+
+// The volume just set is kept in the player's settings (a desktop, the
+// page); the handheld keeps none.
+void recordarVolumen(int volumen);
+
+// At iniciarBucle: on a desktop and the page the logic clock starts one
+// tick behind now (the loading, the title and the set-up owe no ticks); the
+// handheld's clock stays, and its first pass catches them up.
+void relojAlEmpezar();
+
+// Before a pass's ticks, when the last pass did not end a set: on a desktop
+// and the page more than PARON_MAXIMO owed counts, but for one tick, as
+// paused time; the handheld runs every tick owed.
+void descontarParon();
+
+// Around a set's picture: on a desktop and the page its time, from
+// empezarDescuento's mark to descontarDesde, counts as paused (no burst of
+// ticks after it); the handheld reads no clock for it (0) and catches it
+// up.
+Uint32 empezarDescuento();
+void descontarDesde(Uint32 marca);
+
+// At each pass of play: the web page opens the pads the browser has told
+// of since (only after their first press); elsewhere SDL knew them at the
+// start.
+void buscarMandos(Juego* juego);
+
 #endif

@@ -3,6 +3,7 @@
 #include "grafica/dirty.h"
 #include "grafica/puntaje.h"
 #include "grafica/recursos.h"
+#include "juego/bucle.h"
 #include "juego/idioma.h"
 #include "juego/juego.h"
 #include "plataforma/plataforma.h"
@@ -80,9 +81,7 @@ int ganadorDelSet(int puntos1, int puntos2)
 int comprobarFinDeSet(Juego* juego, int* ganados, int* perdidos)
 {
     Puntaje* puntaje = juego->puntaje;
-#ifndef TUMBLEON_GP2X
-    const Uint32 inicio = leerReloj();
-#endif
+    const Uint32 inicio = empezarDescuento();
     const int ganador = ganadorDelSet(puntaje->puntos1, puntaje->puntos2);
     SDL_Surface* imagen;
     if (ganador == 1) {
@@ -101,10 +100,7 @@ int comprobarFinDeSet(Juego* juego, int* ganados, int* perdidos)
         pedirCuadroEntero(juego->dirty);
     }
     esperarSegundos(PAUSA_PANTALLA);
-#ifndef TUMBLEON_GP2X
-    // The picture's time is no play: no burst of ticks after it.
-    contarComoPausa(leerReloj() - inicio);
-#endif
+    descontarDesde(inicio);  // the picture's time is no play
     SDL_FreeSurface(imagen);
     puntaje->puntos2 = 0;
     puntaje->puntos1 = 0;
