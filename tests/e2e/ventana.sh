@@ -97,14 +97,15 @@ fi
 # The pictures with words the game shows (their folder, and the path of the
 # loaded ones in the game's loading lines): in English those of ima/en/, the
 # title and end made as the game makes them, their band of words
-# (BANDAS_DE_PALABRAS, src/juego/idioma.h) over ima/'s.
+# (BANDAS_DE_PALABRAS, src/juego/idioma.h, read beside this script: an
+# installed game's folder has no sources) over ima/'s.
 if [ "${TUMBLEON_GP2X:-OFF}" = ON ]; then
   suyas=$ima; ruta_suya=ima/
 else
   suyas=$trabajo/ingles; ruta_suya=ima/en/
   mkdir -p "$suyas" && cp "$ima"/en/* "$suyas/"
   sed -n 's/^ *{"\([a-z]*\.bmp\)", \([0-9]*\), \([0-9]*\), [0-9]*, [0-9]*},$/\1 \2 \3/p' \
-    "$fuentes/src/juego/idioma.h" >"$trabajo/bandas.txt"
+    "$(dirname "$0")/../../src/juego/idioma.h" >"$trabajo/bandas.txt"
   [ -s "$trabajo/bandas.txt" ] || { echo "FAIL: no bands of words in src/juego/idioma.h"; exit 1; }
   while read -r nombre x y; do
     convert "$ima/$nombre" "$ima/en/$nombre" -geometry "+$x+$y" -composite "BMP3:$suyas/$nombre"
