@@ -22,8 +22,7 @@ constexpr int CABECERA_MAXIMA = 2048;       // bytes of a request's headers
 
 struct DatosConexion {
     int id;
-    std::vector<uint8_t>* parcial;  // a message arriving in pieces; nullptr once closed
-    bool demasiado;                 // it grew past the limit: what is left of it is dropped
+    Piezas* piezas;                 // a message arriving in pieces; nullptr once closed
 };
 
 } // namespace
@@ -72,8 +71,7 @@ int alSuceder(lws* wsi, lws_callback_reasons razon, void* usuario, void* entrada
     switch (razon) {
     case LWS_CALLBACK_ESTABLISHED: {
         datos->id = s->siguienteId++;
-        datos->parcial = new std::vector<uint8_t>();
-        datos->demasiado = false;
+        datos->piezas = new Piezas();
         char par[64] = "";
         lws_get_peer_simple(wsi, par, sizeof par);
         s->conexiones[datos->id] = wsi;
@@ -82,32 +80,16 @@ int alSuceder(lws* wsi, lws_callback_reasons razon, void* usuario, void* entrada
         return 0;
     }
     case LWS_CALLBACK_RECEIVE: {
-        if (datos->parcial == nullptr) {
+        if (datos->piezas == nullptr) {
             return -1;
         }
         const bool completo = lws_is_final_fragment(wsi) && lws_remaining_packet_payload(wsi) == 0;
-        if (!datos->demasiado) {
-            if (datos->parcial->size() + largo > RELEVO_MENSAJE_MAXIMO) {
-                datos->demasiado = true;
-                datos->parcial->clear();
-                mensajeDemasiadoGrande(&s->relevo, datos->id);
-            } else {
-                const uint8_t* p = static_cast<const uint8_t*>(entrada);
-                datos->parcial->insert(datos->parcial->end(), p, p + largo);
-                if (completo) {
-                    recibirDeConexion(&s->relevo, datos->id, datos->parcial->data(), datos->parcial->size(),
-                                      ahoraMs(s));
-                    datos->parcial->clear();
-                }
-            }
-        } else if (completo) {
-            datos->demasiado = false;  // the connection closes once its ADIOS is written
-        }
+        recibirPieza(&s->relevo, datos->id, datos->piezas, static_cast<const uint8_t*>(entrada), largo, completo, ahoraMs(s));
         despachar(s);
         return 0;
     }
     case LWS_CALLBACK_SERVER_WRITEABLE: {
-        if (datos->parcial == nullptr) {
+        if (datos->piezas == nullptr) {
             return -1;
         }
         std::vector<uint8_t> mensaje;
@@ -129,11 +111,11 @@ int alSuceder(lws* wsi, lws_callback_reasons razon, void* usuario, void* entrada
         return 0;
     }
     case LWS_CALLBACK_CLOSED:
-        if (datos->parcial != nullptr) {
+        if (datos->piezas != nullptr) {
             s->conexiones.erase(datos->id);
             cerrarConexion(&s->relevo, datos->id, ahoraMs(s));
-            delete datos->parcial;
-            datos->parcial = nullptr;
+            delete datos->piezas;
+            datos->piezas = nullptr;
             despachar(s);
         }
         return 0;

@@ -56,8 +56,7 @@ constexpr rlim_t DESCRIPTORES = RELEVO_CONEXIONES_MAXIMAS + 64;
 
 struct DatosConexion {
     int id;
-    std::vector<uint8_t>* parcial;  // a message arriving in pieces
-    bool demasiado;                 // it grew past the limit: what is left of it is dropped
+    Piezas* piezas;                 // a message arriving in pieces
     bool rota;                      // its socket failed a write: nothing more is written to it
 };
 
@@ -219,8 +218,7 @@ int alSuceder(lws* wsi, lws_callback_reasons razon, void* usuario, void* entrada
     switch (razon) {
     case LWS_CALLBACK_ESTABLISHED: {
         datos->id = siguienteId++;
-        datos->parcial = new std::vector<uint8_t>();
-        datos->demasiado = false;
+        datos->piezas = new Piezas();
         datos->rota = false;
         char par[64] = "";
         lws_get_peer_simple(wsi, par, sizeof par);
@@ -231,32 +229,20 @@ int alSuceder(lws* wsi, lws_callback_reasons razon, void* usuario, void* entrada
         return 0;
     }
     case LWS_CALLBACK_RECEIVE: {
-        if (datos->parcial == nullptr) {
+        if (datos->piezas == nullptr) {
             return -1;
         }
         const bool completo = lws_is_final_fragment(wsi) && lws_remaining_packet_payload(wsi) == 0;
-        if (!datos->demasiado) {
-            if (datos->parcial->size() + largo > RELEVO_MENSAJE_MAXIMO) {
-                datos->demasiado = true;
-                datos->parcial->clear();
-                mensajeDemasiadoGrande(&relevo, datos->id);
-            } else {
-                const uint8_t* p = static_cast<const uint8_t*>(entrada);
-                datos->parcial->insert(datos->parcial->end(), p, p + largo);
-                if (completo) {
-                    leidoNs = medir ? ahoraNs() : 0;
-                    recibirDeConexion(&relevo, datos->id, datos->parcial->data(), datos->parcial->size(), ahoraMs());
-                    datos->parcial->clear();
-                }
-            }
-        } else if (completo) {
-            datos->demasiado = false;  // the connection closes once its ADIOS is written
+        if (completo && medir) {
+            leidoNs = ahoraNs();
         }
+        recibirPieza(&relevo, datos->id, datos->piezas, static_cast<const uint8_t*>(entrada), largo, completo,
+                     ahoraMs());
         despachar();
         return 0;
     }
     case LWS_CALLBACK_SERVER_WRITEABLE: {
-        if (datos->parcial == nullptr) {
+        if (datos->piezas == nullptr) {
             return -1;
         }
         std::vector<uint8_t> mensaje;
@@ -281,12 +267,12 @@ int alSuceder(lws* wsi, lws_callback_reasons razon, void* usuario, void* entrada
         return 0;
     }
     case LWS_CALLBACK_CLOSED:
-        if (datos->parcial != nullptr) {
+        if (datos->piezas != nullptr) {
             conexiones.erase(datos->id);
             marcas.erase(datos->id);
             cerrarConexion(&relevo, datos->id, ahoraMs());
-            delete datos->parcial;
-            datos->parcial = nullptr;
+            delete datos->piezas;
+            datos->piezas = nullptr;
             despachar();
         }
         return 0;

@@ -173,6 +173,37 @@ TEST(Relevo, DosJugadoresSeEncuentranPorElCodigo)
     EXPECT_EQ(t.r.registro[0].rfind("sala " + codigo + " cerrada: 1.5 s, ", 0), 0u) << t.r.registro[0];
 }
 
+// The glue's pieces: a message in fragments arrives whole, once; one that
+// grows past the limit closes its connection with the limit's reason and
+// nothing of it arrives.
+TEST(Relevo, UnMensajeEnPiezasLlegaEnteroYUnoDemasiadoGrandeSeCierra)
+{
+    Banco t;
+    t.conectar(1);
+    const std::vector<uint8_t> crear = bytesDe(mensajeVacio(MENSAJE_CREAR_SALA));
+    Piezas piezas;
+    for (size_t i = 0; i < crear.size(); i++) {
+        recibirPieza(&t.r, 1, &piezas, &crear[i], 1, i + 1 == crear.size(), t.ahora);
+        if (i + 1 < crear.size()) {
+            EXPECT_TRUE(t.recibir(1).empty()) << "after piece " << i;
+        }
+    }
+    const std::vector<Mensaje> sala = t.recibir(1);
+    ASSERT_EQ(sala.size(), 1u);
+    EXPECT_EQ(sala[0].tipo, MENSAJE_SALA);
+
+    t.conectar(2);
+    Piezas otra;
+    const std::vector<uint8_t> mitad(RELEVO_MENSAJE_MAXIMO / 2 + 1, 0);
+    recibirPieza(&t.r, 2, &otra, mitad.data(), mitad.size(), false, t.ahora);
+    EXPECT_TRUE(t.recibir(2).empty());
+    recibirPieza(&t.r, 2, &otra, mitad.data(), mitad.size(), false, t.ahora);
+    recibirPieza(&t.r, 2, &otra, crear.data(), crear.size(), true, t.ahora);  // the rest, dropped
+    EXPECT_EQ(t.motivoDeCierre(2), MOTIVO_LIMITE);
+    EXPECT_TRUE(otra.parcial.empty());
+    EXPECT_EQ(t.r.registro.size(), 1u);  // no second room
+}
+
 TEST(Relevo, LosCodigosSonDelAlfabetoYSinSesgo)
 {
     // Bytes from 248 (8 * 31) up would favour the first letters: they are skipped.

@@ -450,6 +450,26 @@ void mensajeDemasiadoGrande(Relevo* r, int id)
     }
 }
 
+void recibirPieza(Relevo* r, int id, Piezas* piezas, const uint8_t* datos, size_t tamano, bool ultima,
+                  uint32_t ahoraMs)
+{
+    if (piezas->demasiado) {
+        piezas->demasiado = !ultima;  // the connection closes once its ADIOS is written
+        return;
+    }
+    if (piezas->parcial.size() + tamano > RELEVO_MENSAJE_MAXIMO) {
+        piezas->demasiado = true;
+        piezas->parcial.clear();
+        mensajeDemasiadoGrande(r, id);
+        return;
+    }
+    piezas->parcial.insert(piezas->parcial.end(), datos, datos + tamano);
+    if (ultima) {
+        recibirDeConexion(r, id, piezas->parcial.data(), piezas->parcial.size(), ahoraMs);
+        piezas->parcial.clear();
+    }
+}
+
 void recibirDeConexion(Relevo* r, int id, const uint8_t* datos, size_t tamano, uint32_t ahoraMs)
 {
     auto it = r->conexiones.find(id);

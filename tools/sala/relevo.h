@@ -120,6 +120,20 @@ void recibirDeConexion(Relevo* relevo, int id, const uint8_t* datos, size_t tama
 // The glue saw a message grow past RELEVO_MENSAJE_MAXIMO: closed with ADIOS.
 void mensajeDemasiadoGrande(Relevo* relevo, int id);
 
+// A message arriving in pieces (a WebSocket's fragments) on one connection.
+struct Piezas {
+    std::vector<uint8_t> parcial;  // what came of it so far
+    bool demasiado = false;        // it grew past the limit: what is left of it is dropped
+};
+
+// One piece of connection `id`'s message, `ultima` when it ends it: a
+// whole message goes to recibirDeConexion; one that grows past
+// RELEVO_MENSAJE_MAXIMO to mensajeDemasiadoGrande, the rest of it dropped
+// (the connection closes once its ADIOS is written). Called by the relay's
+// and the game's own relay's libwebsockets glue.
+void recibirPieza(Relevo* relevo, int id, Piezas* piezas, const uint8_t* datos, size_t tamano, bool ultima,
+                  uint32_t ahoraMs);
+
 // The connection is gone. A player's seat is kept for a return with its
 // token for RELEVO_ASIENTO_GUARDADO_MS (the other player is told, RIVAL 0);
 // a room with nobody left in it and no seat kept closes (logged).
