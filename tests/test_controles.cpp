@@ -378,7 +378,8 @@ TEST_F(ControlesTick, UnaPelotaContraLaParedDerechaAcabaEnPunto)
         // Three minutes of play, far more than any rally needs.
         while (juego.puntaje->puntos1 + juego.puntaje->puntos2 == antes && tics < 18000) {
             Entrada entrada = {};
-            avanzarJuego(&juego, entrada);
+            tomarEntrada(&juego, fuentesDadas(0), entrada);
+            avanzarMundo(&juego, entrada);
             tics++;
         }
         EXPECT_LT(tics, 18000);
@@ -463,6 +464,63 @@ INSTANTIATE_TEST_SUITE_P(
         CasoDosJugadores{"W", 1, {SDLK_w}, PERSONAJE_PARADO, PERSONAJE_SALTO},
         CasoDosJugadores{"FlechaSoloMueveAlUno", 1, {SDLK_RIGHT}, PERSONAJE_DERECHA, PERSONAJE_PARADO},
         CasoDosJugadores{"LosDosALaVez", 1, {SDLK_LEFT, SDLK_d}, PERSONAJE_IZQUIERDA, PERSONAJE_DERECHA}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+// ---------------------------------------------------------------- sources
+
+// Each source fills its own side's four flags and nothing else, on either
+// side: the keys of player 1 on the right are an online guest's, the
+// computer on the left is the match runner's and plays the right's rule
+// seen in a mirror (the ball over the other half, the character outside its
+// waiting zone: the right one walks left, the left one right); a given side
+// keeps what it holds.
+struct CasoFuente {
+    const char* nombre;
+    int fuente, lado;
+    std::vector<SDLKey> teclas;
+    float pelotaX;
+    int x1, x2;
+    std::vector<int> esperado;  // the side's four flags
+};
+class ControlesFuentes : public ControlesTick, public ::testing::WithParamInterface<CasoFuente> {};
+
+TEST_P(ControlesFuentes, CadaFuenteLlenaSoloSuLado)
+{
+    const CasoFuente& c = GetParam();
+    juego.pelota->x = c.pelotaX;
+    juego.pelota->y = 240.0f;
+    juego.personaje1->x = c.x1;
+    juego.personaje2->x = c.x2;
+    Uint8* teclas = SDL_GetKeyState(nullptr);
+    for (SDLKey t : c.teclas) {
+        teclas[t] = 1;
+    }
+    Entrada entrada = {7, 7, 7, 7, 7, 7, 7, 7};
+    tomarLado(&juego, c.fuente, c.lado, entrada);
+    for (SDLKey t : c.teclas) {
+        teclas[t] = 0;
+    }
+    const int suyo = c.lado * 4;
+    const int otro = 4 - suyo;
+    EXPECT_EQ(std::vector<int>(entrada + suyo, entrada + suyo + 4), c.esperado);
+    EXPECT_EQ(std::vector<int>(entrada + otro, entrada + otro + 4), (std::vector<int>{7, 7, 7, 7}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ControlesFuentes,
+    ::testing::Values(
+        CasoFuente{"DadaIzquierda", FUENTE_DADA, LADO_IZQUIERDO, {SDLK_LEFT}, 100.0f, 100, 540, {7, 7, 7, 7}},
+        CasoFuente{"DadaDerecha", FUENTE_DADA, LADO_DERECHO, {SDLK_a}, 100.0f, 100, 540, {7, 7, 7, 7}},
+        CasoFuente{"TeclasIzquierda", FUENTE_MANDO, LADO_IZQUIERDO, {SDLK_LEFT, SDLK_a}, 100.0f, 100, 540,
+                   {1, 0, 0, 0}},
+        CasoFuente{"TeclasDerecha", FUENTE_MANDO, LADO_DERECHO, {SDLK_UP, SDLK_w}, 100.0f, 100, 540, {0, 0, 1, 0}},
+        CasoFuente{"SegundasDerecha", FUENTE_SEGUNDO_MANDO, LADO_DERECHO, {SDLK_d, SDLK_RIGHT}, 100.0f, 100, 540,
+                   {0, 1, 0, 0}},
+        CasoFuente{"SegundasIzquierda", FUENTE_SEGUNDO_MANDO, LADO_IZQUIERDO, {SDLK_s}, 100.0f, 100, 540,
+                   {0, 0, 0, 1}},
+        CasoFuente{"OrdenadorDerecha", FUENTE_ORDENADOR, LADO_DERECHO, {SDLK_a}, 100.0f, 100, 540, {1, 0, 0, 0}},
+        CasoFuente{"OrdenadorIzquierda", FUENTE_ORDENADOR, LADO_IZQUIERDO, {SDLK_LEFT}, 540.0f, 100, 540,
+                   {0, 1, 0, 0}}),
     [](const auto& info) { return std::string(info.param.nombre); });
 #endif
 

@@ -258,7 +258,8 @@ protected:
         for (int tic = 1; tic <= TICS; tic++) {
             Entrada entrada = {};
             siguienteEntrada(&guion, entrada);
-            avanzarJuego(&juego, entrada);
+            tomarEntrada(&juego, fuentesDadas(0), entrada);
+            avanzarMundo(&juego, entrada);
             if (entero) {
                 pedirCuadroEntero(juego.dirty);
             }

@@ -71,7 +71,8 @@ TEST_F(Grabacion, LaPartidaSeJuegaIgualQueLaGrabada)
     for (int tic = 1; tic <= TICS; tic++) {
         Entrada entrada = {};
         siguienteEntrada(&guion, entrada);
-        avanzarJuego(&juego, entrada);
+        tomarEntrada(&juego, fuentesDadas(0), entrada);
+        avanzarMundo(&juego, entrada);
         lineas.push_back(linea(tic, juego));
         puntos = juego.puntaje->puntos1 + juego.puntaje->puntos2;
     }
@@ -172,7 +173,8 @@ Minuto dibujarMinuto(SDL_Surface* pantalla, bool soloClave)
     for (int tic = 1; tic <= TICS; tic++) {
         Entrada entrada = {};
         siguienteEntrada(&guion, entrada);
-        avanzarJuego(&juego, entrada);
+        tomarEntrada(&juego, fuentesDadas(0), entrada);
+        avanzarMundo(&juego, entrada);
         const Pelota& b = *juego.pelota;
         const SDL_Surface* lenta = imagenDeCuadro(b.imagen, 0);
         const Uint8 alfa = lenta->format->alpha;

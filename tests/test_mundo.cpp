@@ -103,6 +103,7 @@ protected:
     void tic(const PartidaGrabada& p, uint32_t t, bool finesBuscados)
     {
         std::array<unsigned char, NUM_ENTRADAS> e = p.entradas[t - 1];
+        tomarEntrada(&juego, fuentesDadas(p.dosJugadores), e.data());
         avanzarMundo(&juego, e.data());
         const bool fin = finesBuscados
                              ? ganadorDelSet(juego.puntaje->puntos1, juego.puntaje->puntos2) != 0
@@ -171,6 +172,7 @@ TEST_P(MundoRestaurado, RestaurarYVolverAJugarDaLasMismasHuellas)
                 siguienteEntrada(&desorden, e);
                 e[4] = e[0];
                 e[5] = e[3];
+                tomarEntrada(&juego, fuentesDadas(dosJugadores()), e);
                 avanzarMundo(&juego, e);
             }
             restaurarMundo(&juego, &guardado);

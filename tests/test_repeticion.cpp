@@ -446,6 +446,7 @@ TEST_F(RepeticionDelJuego, SeRepiteConTodasSusHuellasIguales)
     };
     sucesos();
     while (siguienteTicRepetido(&p, entrada)) {
+        tomarEntrada(&juego, fuentesDadas(r.dosJugadores), entrada);
         avanzarMundo(&juego, entrada);
         sucesos();
         if (HasFatalFailure()) {

@@ -113,8 +113,8 @@ uint8_t delJugador(void* dato)
 {
     Juego* juego = static_cast<Juego*>(dato);
     Entrada e = {};
-    leerMando(juego->joystick, e);
-    return static_cast<uint8_t>(e[0] | (e[1] << 1) | (e[2] << 2) | (e[3] << 3));
+    tomarLado(juego, FUENTE_MANDO, LADO_IZQUIERDO, e);
+    return bitsDelLado(e, LADO_IZQUIERDO);
 }
 
 // The line for how the match ended.

@@ -344,6 +344,7 @@ int pasadaReproduccion(Juego* juego, Reproductor* r)
             r->fin = true;
             break;
         }
+        tomarEntrada(juego, fuentesDadas(r->repeticion->dosJugadores), entrada);
         avanzarMundo(juego, entrada);
         if (comprobarSucesos(juego, &r->lugar, &finDeSet) != 0) {
             r->estado = 1;
@@ -433,9 +434,7 @@ void puntuarRepeticion(Juego* juego, const Mundo* inicial, const Repeticion* rep
         if (f->estado != FICHA_BIEN || siguienteTicRepetido(&lugar, entrada) == 0) {
             break;
         }
-        if (repeticion->dosJugadores == 0) {
-            decidirOrdenador(juego, entrada);
-        }
+        tomarEntrada(juego, fuentesDadas(repeticion->dosJugadores), entrada);
         moverMundo(juego, entrada);
     }
     f->puntos1 = puntaje->puntos1;

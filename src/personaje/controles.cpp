@@ -172,6 +172,45 @@ void leerSegundoMando(SDL_Joystick* mando, Entrada entrada)
     leerCuatro(leerBotonSegundo, mando, entrada + 4);
 }
 
+Fuentes fuentesDadas(int dos)
+{
+    return {FUENTE_DADA, dos != 0 ? FUENTE_DADA : FUENTE_ORDENADOR};
+}
+
+void tomarLado(Juego* juego, int fuente, int lado, Entrada entrada)
+{
+    unsigned char* flags = entrada + lado * 4;
+    switch (fuente) {
+    case FUENTE_MANDO:
+        leerCuatro(leerBoton, juego->joystick, flags);
+        break;
+    case FUENTE_SEGUNDO_MANDO:
+        leerCuatro(leerBotonSegundo, juego->segundoMando, flags);
+        break;
+    case FUENTE_ORDENADOR:
+        if (lado == LADO_DERECHO) {
+            decidirOrdenador(juego, entrada);
+        } else {
+            decidirOrdenadorEspejo(juego, entrada);
+        }
+        break;
+    default:  // FUENTE_DADA
+        break;
+    }
+}
+
+void tomarEntrada(Juego* juego, Fuentes fuentes, Entrada entrada)
+{
+    tomarLado(juego, fuentes.izquierda, LADO_IZQUIERDO, entrada);
+    tomarLado(juego, fuentes.derecha, LADO_DERECHO, entrada);
+}
+
+uint8_t bitsDelLado(const Entrada entrada, int lado)
+{
+    const unsigned char* f = entrada + lado * 4;
+    return static_cast<uint8_t>(f[0] | (f[1] << 1) | (f[2] << 2) | (f[3] << 3));
+}
+
 void actualizarJuego(Juego* juego)
 {
     // Two players switched on or off during the match (the web page's
@@ -183,32 +222,19 @@ void actualizarJuego(Juego* juego)
         }
         juego->grabacion = nullptr;
     }
+    const Fuentes fuentes = {FUENTE_MANDO, dosJugadores() ? FUENTE_SEGUNDO_MANDO : FUENTE_ORDENADOR};
     Entrada entrada = {};
-    leerMando(juego->joystick, entrada);
-    if (dosJugadores()) {
-        leerSegundoMando(juego->segundoMando, entrada);
-    }
+    tomarEntrada(juego, fuentes, entrada);
     avanzarMundo(juego, entrada);
+}
+
+void avanzarMundo(Juego* juego, const Entrada entrada)
+{
+    moverMundo(juego, entrada);
+    sonarEfectos(sonidosDelTic(juego));
     if (juego->grabacion != nullptr && grabarTic(juego->grabacion, entrada)) {
         grabarHuella(juego->grabacion, huellaDelMundo(juego));
     }
-}
-
-void avanzarJuego(Juego* juego, Entrada entrada)
-{
-    if (dosJugadores()) {
-        leerSegundoMando(juego->segundoMando, entrada);
-    }
-    avanzarMundo(juego, entrada);
-}
-
-void avanzarMundo(Juego* juego, Entrada entrada)
-{
-    if (!dosJugadores()) {
-        decidirOrdenador(juego, entrada);
-    }
-    moverMundo(juego, entrada);
-    sonarEfectos(sonidosDelTic(juego));
 }
 
 void moverMundo(Juego* juego, const Entrada entrada)

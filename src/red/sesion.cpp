@@ -459,8 +459,7 @@ uint64_t huellaDeReglas(Juego* juego)
     uint64_t h = 1469598103934665603ull;
     for (int t = 1; t <= TICS_REGLAS; t++) {
         Entrada e = {};
-        decidirOrdenadorEspejo(juego, e);
-        decidirOrdenador(juego, e);
+        tomarEntrada(juego, {FUENTE_ORDENADOR, FUENTE_ORDENADOR}, e);
         moverMundo(juego, e);
         if (t % MEZCLAS_REGLAS == 0) {
             h = (h ^ huellaDelMundo(juego)) * 0x100000001b3ull;

@@ -22,13 +22,11 @@ uint8_t delGuion(void* dato)
     Entrada e = {};
     if (!j->partida->opciones.espejo) {
         siguienteEntrada(&j->partida->guion, e);
-    } else if (j->cliente->asiento == ASIENTO_INVITADO) {
-        decidirOrdenador(&j->partida->juego, e);
-        return static_cast<uint8_t>(e[4] | (e[5] << 1) | (e[6] << 2) | (e[7] << 3));
-    } else {
-        decidirOrdenadorEspejo(&j->partida->juego, e);
+        return bitsDelLado(e, LADO_IZQUIERDO);
     }
-    return static_cast<uint8_t>(e[0] | (e[1] << 1) | (e[2] << 2) | (e[3] << 3));
+    const int lado = j->cliente->asiento == ASIENTO_INVITADO ? LADO_DERECHO : LADO_IZQUIERDO;
+    tomarLado(&j->partida->juego, FUENTE_ORDENADOR, lado, e);
+    return bitsDelLado(e, lado);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "juego/repeticion.h"
 #include "pelota/pelota.h"
 #include "personaje/controles.h"
+#include "plataforma/plataforma.h"
 #include "personaje/personaje.h"
 
 #include <cstdio>
@@ -77,7 +78,7 @@ void jugarTic(Partida* partida)
 {
     Entrada entrada = {};
     if (partida->opciones.espejo) {
-        decidirOrdenadorEspejo(&partida->juego, entrada);
+        tomarLado(&partida->juego, FUENTE_ORDENADOR, LADO_IZQUIERDO, entrada);
     } else {
         siguienteEntrada(&partida->guion, entrada);
     }
@@ -99,11 +100,9 @@ void jugarTicConEntrada(Partida* partida, const unsigned char* flags)
     const bool esperaba = juego->pelota->estado == PELOTA_ESPERA;
     const int antes1 = juego->puntaje->puntos1;
     const int antes2 = juego->puntaje->puntos2;
+    tomarEntrada(juego, fuentesDadas(dosJugadores()), entrada);
     avanzarMundo(juego, entrada);
     partida->tics++;
-    if (juego->grabacion != nullptr && grabarTic(juego->grabacion, entrada)) {
-        grabarHuella(juego->grabacion, huellaDelMundo(juego));
-    }
 
     const int toques = static_cast<int>(tocoEnEsteTic(juego->personaje1)) +
                        static_cast<int>(tocoEnEsteTic(juego->personaje2));

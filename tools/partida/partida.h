@@ -45,7 +45,7 @@ struct Partida {
 // (whatever was set up is released).
 int iniciarPartida(Partida* partida, const OpcionesPartida& opciones);
 
-// One logic tick: the schedule's flags (or the mirrored opponent's) into avanzarJuego, touches, serves and
+// One logic tick: the schedule's flags (or the computer's from the left) into jugarTicConEntrada, touches, serves and
 // points counted, the set closed when a side reaches 15; then, when drawing,
 // one frame. With a replay being recorded (juego.grabacion, partida
 // --grabar) the tick and the set's end go into it as the game records them.
