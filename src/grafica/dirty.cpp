@@ -29,10 +29,9 @@ void restaurarTodo(SDL_Surface* pantalla, SDL_Surface* fondo)
 // rows of a sprite's area, and the sprites drawn next over them then read
 // nothing from cache. Anywhere else SDL's blit, which converts and clips;
 // always on the web, whose blit (plataforma/web/sdl_web.cpp) copies the
-// rows in memory itself.
+// rows in memory itself (copiaDirectaDelFondo).
 void restaurarArea(SDL_Surface* pantalla, SDL_Surface* fondo, SDL_Rect r)
 {
-#ifndef __EMSCRIPTEN__
     const SDL_PixelFormat* a = pantalla->format;
     const SDL_PixelFormat* b = fondo->format;
     const SDL_Rect& clip = pantalla->clip_rect;
@@ -41,7 +40,8 @@ void restaurarArea(SDL_Surface* pantalla, SDL_Surface* fondo, SDL_Rect r)
                               b->palette == nullptr && (fondo->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) == 0;
     const bool dentro = r.x >= clip.x && r.y >= clip.y && r.x + r.w <= clip.x + clip.w &&
                         r.y + r.h <= clip.y + clip.h && r.x + r.w <= fondo->w && r.y + r.h <= fondo->h;
-    if (mismoFormato && dentro && !SDL_MUSTLOCK(fondo) && SDL_LockSurface(pantalla) == 0) {
+    if (copiaDirectaDelFondo() && mismoFormato && dentro && !SDL_MUSTLOCK(fondo) &&
+        SDL_LockSurface(pantalla) == 0) {
         const size_t bytes = static_cast<size_t>(r.w) * a->BytesPerPixel;
         const size_t inicio = static_cast<size_t>(r.x) * a->BytesPerPixel;
         const Uint8* origen = static_cast<const Uint8*>(fondo->pixels) + r.y * fondo->pitch + inicio;
@@ -54,7 +54,6 @@ void restaurarArea(SDL_Surface* pantalla, SDL_Surface* fondo, SDL_Rect r)
         SDL_UnlockSurface(pantalla);
         return;
     }
-#endif
     SDL_Rect destino = r;
     SDL_BlitSurface(fondo, &r, pantalla, &destino);
 }
@@ -87,23 +86,6 @@ void agregarRectangulo(DirtyRectangles* lista, SDL_Rect rect)
     }
     lista->actuales[lista->numActuales] = rect;
     lista->numActuales++;
-}
-
-int dibujoParcial(const SDL_Surface* pantalla)
-{
-#if defined(TUMBLEON_GP2X)
-    (void)pantalla;
-    return 0;
-#elif defined(__EMSCRIPTEN__)
-    // The page's screen is drawn in the game's memory and keeps what was
-    // drawn; its screen carries SDL_DOUBLEBUF as asked, but there is no
-    // second buffer: SDL_Flip and SDL_UpdateRects hand the page's canvas
-    // the areas given (plataforma/web/sdl_web.cpp).
-    (void)pantalla;
-    return 1;
-#else
-    return (pantalla->flags & SDL_DOUBLEBUF) == 0 ? 1 : 0;
-#endif
 }
 
 int recortarYUnir(SDL_Rect* rects, int n, int w, int h)

@@ -14,6 +14,8 @@
 
 #include <SDL.h>
 
+#include "grafica/dibujo.h"
+
 constexpr int MAX_RECTANGULOS = 20;  // areas per list
 
 // Presenting: a frame whose changed areas add up to more than this share of
@@ -69,12 +71,6 @@ void actualizarPantalla(DirtyRectangles* lista, SDL_Surface* pantalla);
 // Without a list yet (nullptr: the title) there is nothing to do; a new
 // list's first frame is whole.
 void pedirCuadroEntero(DirtyRectangles* lista);
-
-// Whether this screen is drawn in part (what is drawn stays on the surface
-// until drawn over): 1 for a software or single-buffered screen, 0 for a
-// double-buffered one; always 0 in the handheld configuration and always 1
-// in the web build (the page's canvas).
-int dibujoParcial(const SDL_Surface* pantalla);
 
 // The areas of the list `rects` (n of them, at most 2 * MAX_RECTANGULOS) clipped to a w x h screen, the
 // empty ones left out, then merged while merging lowers the cost (see

@@ -1,5 +1,6 @@
 #include "grafica/recursos.h"
 
+#include "grafica/dibujo.h"
 #include "grafica/validar.h"
 
 #include <cerrno>
@@ -130,75 +131,6 @@ SDL_Surface* leerImagen(const char* ruta)
     return decodificarBmp(ruta);
 }
 
-namespace {
-
-#if defined(TUMBLEON_GP2X) || defined(__EMSCRIPTEN__)
-
-// The handheld and the web draw from the strip itself.
-bool cortarTira(Tira*) { return true; }
-
-#else
-
-// Frame i of the strip copied into a picture of its own in the strip's
-// format, keyed as the strip is. nullptr when out of memory.
-SDL_Surface* cortarCuadro(SDL_Surface* imagen, int i, int ancho)
-{
-    const SDL_PixelFormat* f = imagen->format;
-    SDL_Surface* cuadro = SDL_CreateRGBSurface(SDL_SWSURFACE, ancho, imagen->h, f->BitsPerPixel, f->Rmask,
-                                               f->Gmask, f->Bmask, f->Amask);
-    if (cuadro == nullptr) {
-        return nullptr;
-    }
-    if (f->palette != nullptr) {
-        SDL_SetColors(cuadro, f->palette->colors, 0, f->palette->ncolors);
-    }
-    // The strip is not encoded yet (that happens at its first blit) and a
-    // new picture needs no lock: plain rows.
-    const size_t bytes = static_cast<size_t>(ancho) * f->BytesPerPixel;
-    for (int y = 0; y < imagen->h; y++) {
-        memcpy(static_cast<Uint8*>(cuadro->pixels) + y * cuadro->pitch,
-               static_cast<const Uint8*>(imagen->pixels) + y * imagen->pitch + static_cast<size_t>(i) * bytes, bytes);
-    }
-    SDL_SetColorKey(cuadro, SDL_SRCCOLORKEY | SDL_RLEACCEL, f->colorkey);
-    return cuadro;
-}
-
-// Cuts the loaded strip into its frames and releases it; a strip with no
-// frame width or one that must be locked stays whole. false when memory runs
-// out (the frames cut so far are the record's, for liberarTira).
-bool cortarTira(Tira* tira)
-{
-    SDL_Surface* imagen = tira->imagen;
-    if (tira->ancho <= 0 || SDL_MUSTLOCK(imagen)) {
-        return true;
-    }
-    // SDL encodes a keyed picture at its first blit: one blit of a pixel
-    // of each frame encodes them all now, so that frames not shown yet keep
-    // no plain pixels (their first blit to the screen encodes them again).
-    const SDL_PixelFormat* f = imagen->format;
-    SDL_Surface* muestra = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, f->BitsPerPixel, f->Rmask, f->Gmask,
-                                                f->Bmask, f->Amask);
-    tira->cuadros = static_cast<SDL_Surface**>(calloc(static_cast<size_t>(tira->n), sizeof(SDL_Surface*)));
-    bool hecho = muestra != nullptr && tira->cuadros != nullptr;
-    for (int i = 0; hecho && i < tira->n; i++) {
-        tira->cuadros[i] = cortarCuadro(imagen, i, tira->ancho);
-        hecho = tira->cuadros[i] != nullptr;
-        SDL_Rect pixel = {0, 0, 1, 1};
-        if (hecho) {
-            SDL_BlitSurface(tira->cuadros[i], &pixel, muestra, nullptr);
-        }
-    }
-    SDL_FreeSurface(muestra);
-    if (hecho) {
-        tira->imagen = nullptr;
-        SDL_FreeSurface(imagen);
-    }
-    return hecho;
-}
-
-#endif
-
-} // namespace
 
 Tira* cargarTira(const char* ruta, int n)
 {
