@@ -69,12 +69,11 @@ function(tumbleon_web_programas)
   set_property(TARGET tumbleon_pagina APPEND PROPERTY LINK_DEPENDS
     ${TUMBLEON_WEB}/pagina.html ${TUMBLEON_WEB}/pre.js)
 
-  # The page's words, from the game's catalogue (src/juego/textos.def):
-  # textos.js beside the page, written in node by a program of the
-  # catalogue alone.
-  add_executable(tumbleon_textos ${TUMBLEON_WEB}/textos_web.cpp ${CMAKE_SOURCE_DIR}/src/juego/textos.cpp
-    ${CMAKE_SOURCE_DIR}/src/juego/idioma.cpp ${CMAKE_SOURCE_DIR}/src/juego/idioma_escritorio.cpp)
-  target_include_directories(tumbleon_textos PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  # The page's words, from the game's catalogue (src/juego/textos.def),
+  # and the game's default settings: textos.js beside the page, written in
+  # node by a program of the game's library.
+  add_executable(tumbleon_textos ${TUMBLEON_WEB}/textos_web.cpp)
+  target_link_libraries(tumbleon_textos PRIVATE tumbleon_core)
   # Read from disk at once (node's own fetch takes no file names).
   target_link_options(tumbleon_textos PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0)
   add_custom_command(

@@ -471,9 +471,9 @@ void ajustesPorDefecto(Ajustes* a)
         memset(j.mando, 0, sizeof j.mando);
         j.zonaMuerta = ZONA_MUERTA_DEFECTO;
         j.mando[ACCION_IZQUIERDA][0] = {CONTROL_EJE_MENOS, 0};
-        j.mando[ACCION_IZQUIERDA][1] = {CONTROL_CRUCETA, SDL_HAT_LEFT};
+        j.mando[ACCION_IZQUIERDA][1] = CRUCETA_IZQUIERDA_DEFECTO;
         j.mando[ACCION_DERECHA][0] = {CONTROL_EJE_MAS, 0};
-        j.mando[ACCION_DERECHA][1] = {CONTROL_CRUCETA, SDL_HAT_RIGHT};
+        j.mando[ACCION_DERECHA][1] = CRUCETA_DERECHA_DEFECTO;
         j.mando[ACCION_SALTO][0] = {CONTROL_BOTON, 0};
         j.mando[ACCION_GOLPE][0] = {CONTROL_BOTON, 1};
     }
@@ -483,7 +483,7 @@ void ajustesPorDefecto(Ajustes* a)
     uno.teclas[ACCION_SALTO][0] = SDLK_UP;
     uno.teclas[ACCION_SALTO][1] = SDLK_SPACE;
     uno.teclas[ACCION_GOLPE][0] = SDLK_x;
-    uno.teclas[ACCION_GOLPE][1] = SDLK_LCTRL;
+    uno.teclas[ACCION_GOLPE][1] = GOLPE_OTRA_TECLA_DEFECTO;
     ControlesJugador& dos = a->jugadores[1];
     dos.teclas[ACCION_IZQUIERDA][0] = SDLK_a;
     dos.teclas[ACCION_DERECHA][0] = SDLK_d;

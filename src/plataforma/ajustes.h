@@ -52,6 +52,21 @@ struct Control {
     int numero;
 };
 
+// The defaults that differ on the web page. A desktop pad's d-pad is its
+// first hat; the browser numbers every pad by the Gamepad API's standard
+// mapping, which has no hat and gives the d-pad's left and right as
+// buttons 14 and 15. Player 1 also strikes with Left Ctrl on the desktop;
+// on the page Ctrl belongs to the browser and never reaches the game.
+#ifdef __EMSCRIPTEN__
+constexpr Control CRUCETA_IZQUIERDA_DEFECTO = {CONTROL_BOTON, 14};
+constexpr Control CRUCETA_DERECHA_DEFECTO = {CONTROL_BOTON, 15};
+constexpr SDLKey GOLPE_OTRA_TECLA_DEFECTO = SDLK_UNKNOWN;
+#else
+constexpr Control CRUCETA_IZQUIERDA_DEFECTO = {CONTROL_CRUCETA, SDL_HAT_LEFT};
+constexpr Control CRUCETA_DERECHA_DEFECTO = {CONTROL_CRUCETA, SDL_HAT_RIGHT};
+constexpr SDLKey GOLPE_OTRA_TECLA_DEFECTO = SDLK_LCTRL;
+#endif
+
 // Pad buttons that stand for Start: they quit, so no action can have them.
 // Desktop pads: 7 on most, 9 on some. The browser numbers every pad by the
 // Gamepad API's standard mapping, where Start is 9 and 7 the right trigger.
@@ -94,9 +109,11 @@ constexpr int VOLUMEN_MAXIMO = 128;
 bool esDireccionDeServidor(const std::string& url);
 constexpr long TAMANO_MAXIMO_AJUSTES = 64 * 1024;  // bytes
 
-// Today's keys and pad: player 1 on the arrows, Space/Up, X/Left Ctrl;
-// player 2 on A, D, W, S; either pad's stick or hat, buttons 0 and 1. The
-// volume is the game's starting one, a window, the normal level, no file.
+// Today's keys and pad: player 1 on the arrows, Space/Up, X/Left Ctrl
+// (X alone on the page); player 2 on A, D, W, S; either pad's stick or
+// d-pad (CRUCETA_*_DEFECTO), buttons 0 and 1. The volume is the game's
+// starting one, a window, the normal level, no file. The page's settings
+// panel takes its defaults from these (textos.js, made by the build).
 void ajustesPorDefecto(Ajustes* ajustes);
 
 // The file's path from the environment (carpetaXdg): $XDG_CONFIG_HOME/tumbleon/tumbleon.conf,

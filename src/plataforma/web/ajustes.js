@@ -22,20 +22,30 @@ window.ajustesTumbleon = (function () {
                   ['golpe', texto('WEB_GOLPE')]];
   var NIVELES = [['facil', texto('WEB_FACIL')], ['normal', texto('WEB_NORMAL')], ['dificil', texto('WEB_DIFICIL')]];
   var VOLUMEN_MAXIMO = 128;
-  // Today's keys, as the game's settings file names them; on the page player
-  // 1 strikes with X alone (Ctrl belongs to the browser and never reaches
-  // the game there).
-  // servidor: the relay's address, '' for the page's own choice (red.js).
-  var DEFECTO = {
-    nivel: 'normal', volumen: 32, servidor: '',
-    teclas: [
-      { izquierda: ['left'], derecha: ['right'], salto: ['up', 'space'], golpe: ['x'] },
-      { izquierda: ['a'], derecha: ['d'], salto: ['w'], golpe: ['s'] }
-    ]
-  };
-  // The browser's standard pad mapping: the d-pad is buttons 14 and 15
-  // besides the stick; A jumps, B strikes (Start, 9, ends the match).
-  var MANDO = { izquierda: 'eje0- boton14', derecha: 'eje0+ boton15', salto: 'boton0', golpe: 'boton1' };
+  // The game's own defaults, as its settings file would hold them
+  // (textos.js, made by the build from the game's table): the volume, the
+  // level and each player's keys, which the panel changes, and each
+  // player's pad controls, which it passes on (on the page the d-pad is the
+  // standard mapping's buttons 14 and 15 and player 1 strikes with X alone,
+  // Ctrl belonging to the browser). servidor: the relay's address, '' for
+  // the page's own choice (red.js).
+  function leerDefecto(texto) {
+    var ajustes = { nivel: 'normal', volumen: 0, servidor: '', teclas: [{}, {}] };
+    var mando = [{}, {}];
+    texto.split('\n').forEach(function (linea) {
+      var m = /^\s*([a-z0-9_.]+)\s*=\s*(.*?)\s*$/.exec(linea);
+      if (!m) return;
+      var nombre = m[1].split('.'), j = /^jugador[12]$/.test(nombre[0]) ? Number(nombre[0].slice(7)) - 1 : -1;
+      if (m[1] === 'volumen_musica') ajustes.volumen = Number(m[2]);
+      else if (m[1] === 'nivel') ajustes.nivel = m[2];
+      else if (j >= 0 && nombre.length === 2) ajustes.teclas[j][nombre[1]] = m[2].split(' ');
+      else if (j >= 0 && nombre[1] === 'mando' && nombre[2] !== 'zona_muerta') mando[j][nombre[2]] = m[2];
+    });
+    return { ajustes: ajustes, mando: mando };
+  }
+  var defecto = leerDefecto(window.textosTumbleon.ajustesPorDefecto);
+  var DEFECTO = defecto.ajustes;
+  var MANDO = defecto.mando;  // [player][action]: the pad's controls, as the file names them
 
   // Keys the page can give, by KeyboardEvent.code: the game's name for the
   // key and the legacy number the browser's SDL reads (keyCode; both Enter
@@ -414,7 +424,7 @@ window.ajustesTumbleon = (function () {
     for (var j = 0; j < 2; j++) {
       ACCIONES.forEach(function (a) {
         t += 'jugador' + (j + 1) + '.' + a[0] + ' = ' + s.teclas[j][a[0]].join(' ') + '\n';
-        t += 'jugador' + (j + 1) + '.mando.' + a[0] + ' = ' + MANDO[a[0]] + '\n';
+        t += 'jugador' + (j + 1) + '.mando.' + a[0] + ' = ' + MANDO[j][a[0]] + '\n';
       });
     }
     return t;

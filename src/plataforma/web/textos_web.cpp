@@ -1,10 +1,14 @@
 // Writes the catalogue of the game's words (src/juego/textos.def) as the
 // page's script textos.js: window.textosTumbleon = { idiomas: [codes in
 // IDIOMA_* order], textos: { KEY: [words in each language] } }, keys as
-// claveDeTexto gives them. Run by the web build in node:
+// claveDeTexto gives them; and the game's default settings on the page
+// (ajustesPorDefecto) as the settings file would hold them,
+// window.textosTumbleon.ajustesPorDefecto, which the settings panel reads
+// (ajustes.js) instead of keeping its own copy. Run by the web build in node:
 //   node tumbleon_textos.js SALIDA
 // 0 when written; 1, said, when it cannot be.
 #include "juego/textos.h"
+#include "plataforma/ajustes.h"
 
 #include <cstdio>
 #include <string>
@@ -20,6 +24,8 @@ std::string json(const char* texto)
         if (b == '"' || b == '\\') {
             r += '\\';
             r += *c;
+        } else if (b == '\n') {
+            r += "\\n";
         } else if (b < 0x20) {
             char escape[8];
             snprintf(escape, sizeof escape, "\\u%04x", b);
@@ -52,7 +58,9 @@ int main(int argc, char** argv)
         }
         s += t + 1 < NUM_TEXTOS ? "],\n" : "]\n";
     }
-    s += "  }\n};\n";
+    Ajustes ajustes;
+    ajustesPorDefecto(&ajustes);
+    s += "  },\n  ajustesPorDefecto: " + json(textoAjustes(&ajustes).c_str()) + "\n};\n";
     FILE* f = fopen(argv[1], "w");
     if (f == nullptr || fwrite(s.data(), 1, s.size(), f) != s.size() || fclose(f) != 0) {
         fprintf(stderr, "%s cannot be written\n", argv[1]);
