@@ -3,6 +3,7 @@
 #include "red/sala_local.h"
 
 #include "red/azar_sistema.h"
+#include "escribir.h"
 #include "relevo.h"
 
 #include <libwebsockets.h>
@@ -94,9 +95,7 @@ int alSuceder(lws* wsi, lws_callback_reasons razon, void* usuario, void* entrada
         }
         std::vector<uint8_t> mensaje;
         if (tomarSalida(&s->relevo, datos->id, &mensaje)) {
-            static uint8_t marco[LWS_PRE + RELEVO_MENSAJE_MAXIMO];
-            memcpy(marco + LWS_PRE, mensaje.data(), mensaje.size());
-            if (lws_write(wsi, marco + LWS_PRE, mensaje.size(), LWS_WRITE_BINARY) < static_cast<int>(mensaje.size())) {
+            if (!escribirMensajeWs(wsi, mensaje)) {
                 return -1;
             }
             if (quedaSalida(&s->relevo, datos->id)) {

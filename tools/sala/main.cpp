@@ -25,6 +25,7 @@
 // the relay exits 0. The rooms and limits are tools/sala/relevo.h; this
 // file is the thin glue between them and libwebsockets.
 
+#include "escribir.h"
 #include "relevo.h"
 #include "red/azar_sistema.h"
 
@@ -40,7 +41,6 @@
 #include <cstring>
 #include <string>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <unordered_map>
 #include <vector>
 
@@ -107,27 +107,11 @@ std::string cabecera(lws* wsi, lws_token_indexes cual)
     return lws_hdr_copy(wsi, valor, static_cast<int>(sizeof valor), cual) > 0 ? valor : "";
 }
 
-// Writes one message to the connection; false when its socket failed, or
-// when its peer had already reset it: then nothing is written. A write of
-// libwebsockets' that fails drops whatever it then reads from that socket,
-// and a player who sent its last messages and went with a reset (nginx
-// resets its side when the relay's messages for a player who left were
-// still unread) would lose them, the other player told it left before
-// they arrive; the socket's pending error (SO_ERROR) tells the reset
-// before the write, and libwebsockets then reads the socket to its end.
-// One reset arriving between that look and the write still loses them.
-// libwebsockets keeps what the socket does not take at once and sends it
-// before anything written later (lws_partial_buffered).
+// Writes one message to the connection (escribirMensajeWs), its time
+// through the relay measured with --medir.
 bool escribirUno(lws* wsi, int id, const std::vector<uint8_t>& mensaje)
 {
-    int error = 0;
-    socklen_t largoError = sizeof error;
-    if (getsockopt(lws_get_socket_fd(wsi), SOL_SOCKET, SO_ERROR, &error, &largoError) == 0 && error != 0) {
-        return false;
-    }
-    static uint8_t marco[LWS_PRE + RELEVO_MENSAJE_MAXIMO];  // lws writes its header before the message
-    memcpy(marco + LWS_PRE, mensaje.data(), mensaje.size());
-    if (lws_write(wsi, marco + LWS_PRE, mensaje.size(), LWS_WRITE_BINARY) < static_cast<int>(mensaje.size())) {
+    if (!escribirMensajeWs(wsi, mensaje)) {
         return false;
     }
     if (medir) {
