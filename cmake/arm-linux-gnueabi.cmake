@@ -21,7 +21,10 @@ endif()
 # the libraries of the sysroot are Debian's own (ARMv5TE), which an ARMv4T
 # program can call.
 set(CMAKE_C_FLAGS_INIT "-march=armv4t -mtune=arm920t -marm -mfloat-abi=soft")
-set(CMAKE_CXX_FLAGS_INIT "-march=armv4t -mtune=arm920t -marm -mfloat-abi=soft")
+# -Wno-psabi: GCC's note that the passing of some iterators changed in GCC
+# 7.1 concerns calls across code built by older compilers, which this
+# program, built whole with its libraries' ABI, makes none of.
+set(CMAKE_CXX_FLAGS_INIT "-march=armv4t -mtune=arm920t -marm -mfloat-abi=soft -Wno-psabi")
 
 # The compiler keeps its own C library; headers and libraries of SDL,
 # SDL_mixer and GoogleTest come from the sysroot. The libraries they need in
