@@ -6,8 +6,8 @@
 #include "juego/repeticion.h"
 #include "pelota/pelota.h"
 #include "personaje/controles.h"
-#include "plataforma/plataforma.h"
 #include "personaje/personaje.h"
+#include "plataforma/plataforma.h"
 
 #include <cstdio>
 #include <cstdlib>
