@@ -17,10 +17,10 @@
 //   node bench/web_cpu.mjs URL FUENTES CAPTURAS [--ancho W --alto H] [--movil] [--perfil FILE] [--en-linea PARTIDA]
 // Run from anywhere; playwright-core comes from tests/web (npm ci there).
 import { execFileSync } from 'node:child_process';
-import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  capturas, cpuNavegador, esCancha, esCanchaEnLinea, esperarLienzo, fuentes, lanzarNavegador, lienzo, url
+  capturas, cpuNavegador, cpuPorHilo, esCancha, esCanchaEnLinea, esperarLienzo, fuentes, lanzarNavegador, lienzo, url
 } from '../tests/web/comun.mjs';
 
 const argumento = (nombre, otro) => {
@@ -33,40 +33,6 @@ const perfil = argumento('--perfil', null);
 const enLinea = argumento('--en-linea', null);
 let invitado = null;
 const SEGUNDOS = 10;
-
-// CPU seconds of every thread below this process, by thread name.
-function hilos() {
-  const hijos = new Map();
-  for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
-    try {
-      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-      const padre = stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1];
-      if (!hijos.has(padre)) hijos.set(padre, []);
-      hijos.get(padre).push(pid);
-    } catch { /* gone meanwhile */ }
-  }
-  const porNombre = {};
-  const pendientes = [String(process.pid)];
-  while (pendientes.length) {
-    for (const pid of hijos.get(pendientes.pop()) || []) {
-      pendientes.push(pid);
-      let tipo = 'browser';
-      try {
-        const linea = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
-        const m = /--type=([a-z-]+)/.exec(linea);
-        if (m) tipo = m[1];
-        for (const tid of readdirSync(`/proc/${pid}/task`)) {
-          const s = readFileSync(`/proc/${pid}/task/${tid}/stat`, 'utf8');
-          const nombre = s.slice(s.indexOf('(') + 1, s.lastIndexOf(')')).replace(/[0-9]+$/, '');
-          const c = s.slice(s.lastIndexOf(')') + 2).split(' ');
-          const clave = `${tipo}/${nombre}`;
-          porNombre[clave] = (porNombre[clave] || 0) + (Number(c[11]) + Number(c[12])) / 100;
-        }
-      } catch { /* gone meanwhile */ }
-    }
-  }
-  return porNombre;
-}
 
 const navegador = await lanzarNavegador();
 const medidas = { ancho, alto, movil, enLinea: enLinea !== null };
@@ -103,11 +69,11 @@ try {
   await pagina.screenshot({ path: join(capturas, `cpu-${ancho}x${alto}.png`) });
 
   fps.length = 0;
-  const h0 = hilos(), c0 = cpuNavegador(), r0 = Date.now();
+  const h0 = cpuPorHilo(), c0 = cpuNavegador(), r0 = Date.now();
   await pagina.waitForTimeout(SEGUNDOS * 1000);
   const segundos = (Date.now() - r0) / 1000;
   medidas.cpuNavegador = (cpuNavegador() - c0) / segundos;
-  const h1 = hilos();
+  const h1 = cpuPorHilo();
   medidas.hilos = Object.fromEntries(Object.entries(h1)
     .map(([k, v]) => [k, Math.round((v - (h0[k] || 0)) / segundos * 1000) / 10])
     .filter(([, v]) => v >= 0.5).sort((a, b) => b[1] - a[1]));
