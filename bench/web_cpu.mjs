@@ -8,13 +8,19 @@
 // (requestAnimationFrame callbacks, counted for 3 s after the CPU window).
 // With --perfil FILE it also records, after that, 5 s of the page's
 // JavaScript/wasm (Chromium's sampling profiler) and a trace of the
-// renderer and compositor, and writes their summary to FILE.json
-// (bench/web_perfil.mjs prints it). With --en-linea PARTIDA the match is
+// renderer and compositor, and writes their summary to FILE.json (the
+// measures, the largest entries of the profile by their own samples, and
+// each thread's largest trace events by their own time, ms per second).
+// With --areas FILE it also writes to FILE the areas put onto the page's
+// canvas during the CPU window, a JSON list of animation frames, each a
+// list of [x, y, w, h] (bench/web_suelo.mjs --areas plays them), and gives
+// the canvas's CSS box (`lienzo`). With --en-linea PARTIDA the match is
 // online instead: the page (URL served by `tumbleon-sala --pagina`) hosts a
 // room and the desktop's runner PARTIDA joins it through the relay and
 // plays its scripted player; the room's box is hidden, the page's player
 // holds no key.
-//   node bench/web_cpu.mjs URL FUENTES CAPTURAS [--ancho W --alto H] [--movil] [--perfil FILE] [--en-linea PARTIDA]
+//   node bench/web_cpu.mjs URL FUENTES CAPTURAS [--ancho W --alto H] [--movil] [--perfil FILE] [--areas FILE]
+//        [--en-linea PARTIDA]
 // Run from anywhere; playwright-core comes from tests/web (npm ci there).
 import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
@@ -31,6 +37,7 @@ const ancho = Number(argumento('--ancho', 1024)), alto = Number(argumento('--alt
 const movil = process.argv.includes('--movil');
 const perfil = argumento('--perfil', null);
 const enLinea = argumento('--en-linea', null);
+const areas = argumento('--areas', null);
 let invitado = null;
 const SEGUNDOS = 10;
 
@@ -46,6 +53,25 @@ try {
     const f = /^Frames per segon: (\d+)$/.exec(m.text());
     if (f) fps.push(Number(f[1]));
   });
+  if (areas) {
+    // Each putImageData onto the page's canvas while asked, by animation frame.
+    await pagina.addInitScript(() => {
+      const poner = CanvasRenderingContext2D.prototype.putImageData;
+      let actual = null;
+      window.areasPuestas = null;
+      const cuadro = () => {
+        if (window.areasPuestas) window.areasPuestas.push(actual = []);
+        requestAnimationFrame(cuadro);
+      };
+      requestAnimationFrame(cuadro);
+      CanvasRenderingContext2D.prototype.putImageData = function (imagen, dx, dy, x, y, w, h) {
+        if (actual && window.areasPuestas && this.canvas.id === 'canvas') {
+          actual.push(arguments.length > 3 ? [x, y, w, h] : [0, 0, imagen.width, imagen.height]);
+        }
+        return poner.apply(this, arguments);
+      };
+    });
+  }
   await pagina.goto(url);
   await pagina.waitForSelector('body[data-listo="1"]', { timeout: 60000 });
   if (enLinea) {
@@ -69,6 +95,7 @@ try {
   await pagina.screenshot({ path: join(capturas, `cpu-${ancho}x${alto}.png`) });
 
   fps.length = 0;
+  if (areas) await pagina.evaluate(() => { window.areasPuestas = []; });
   const h0 = cpuPorHilo(), c0 = cpuNavegador(), r0 = Date.now();
   await pagina.waitForTimeout(SEGUNDOS * 1000);
   const segundos = (Date.now() - r0) / 1000;
@@ -78,6 +105,15 @@ try {
     .map(([k, v]) => [k, Math.round((v - (h0[k] || 0)) / segundos * 1000) / 10])
     .filter(([, v]) => v >= 0.5).sort((a, b) => b[1] - a[1]));
   medidas.fps = fps.slice();
+  if (areas) {
+    // The frame cut at each end is left out.
+    const lista = await pagina.evaluate(() => { const l = window.areasPuestas; window.areasPuestas = null; return l; });
+    writeFileSync(areas, JSON.stringify(lista.slice(1, -1)));
+    medidas.lienzo = await pagina.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return `${r.width}x${r.height}`;
+    });
+  }
   medidas.cuadrosAnimacion = await pagina.evaluate(() => new Promise((listo) => {
     let n = 0;
     const t0 = performance.now();

@@ -7,11 +7,12 @@
 //   node bench/web_suelo.mjs [--rondas N] [--segundos S] [--ancho W --alto H] [--movil]
 //        [--lienzo WxH] [--areas FILE] [--capturas DIR] [FORMA ...]
 // --lienzo: the canvas's CSS box, the picture inside it 4:3 (`object-fit:
-// contain`, as on the page; by default 1024x601.875, the page's at 1024x800); --areas: a JSON list of animation
-// frames, each a list of [x, y, w, h], played in a loop (what the page put,
-// recorded; by default three areas of 19,000 pixels in all); --capturas: a
-// screenshot of each way in its first round goes there. FORMA, by
-// default all of them:
+// contain`, as on the page; by default 1024x601.875, the page's at
+// 1024x800); --areas: a JSON list of animation frames, each a list of
+// [x, y, w, h], played in a loop (what the page put, as `bench/web_cpu.mjs
+// --areas FILE` records it, with the canvas's box as `lienzo`; by default
+// three areas of 19,000 pixels in all); --capturas: a screenshot of each way
+// in its first round goes there. FORMA, by default all of them:
 //   nada        nothing drawn, the animation frames only
 //   put         a 2D canvas, one putImageData per area (today's page)
 //   put-liso    the same without `image-rendering: pixelated`
@@ -33,8 +34,7 @@
 //               screen, scaled by the quad
 //   gl2-aa      gl2 with the defaults: alpha and antialiasing
 // Prints one line per run (with its busiest processes and threads, one core
-// = 100) and a
-// table of medians.
+// = 100) and a table of medians.
 // Run from anywhere; playwright-core comes from tests/web (npm ci there).
 import { readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
