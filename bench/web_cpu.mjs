@@ -8,19 +8,25 @@
 // (requestAnimationFrame callbacks, counted for 3 s after the CPU window).
 // With --perfil FILE it also records, after that, 5 s of the page's
 // JavaScript/wasm (Chromium's sampling profiler) and a trace of the
-// renderer and compositor, and writes their summary to FILE.json
-// (bench/web_perfil.mjs prints it). With --en-linea PARTIDA the match is
+// renderer and compositor, and writes their summary to FILE.json (the
+// measures, the largest entries of the profile by their own samples, and
+// each thread's largest trace events by their own time, ms per second).
+// With --areas FILE it also writes to FILE the areas put onto the page's
+// canvas during the CPU window, a JSON list of animation frames, each a
+// list of [x, y, w, h] (bench/web_suelo.mjs --areas plays them), and gives
+// the canvas's CSS box (`lienzo`). With --en-linea PARTIDA the match is
 // online instead: the page (URL served by `tumbleon-sala --pagina`) hosts a
 // room and the desktop's runner PARTIDA joins it through the relay and
 // plays its scripted player; the room's box is hidden, the page's player
 // holds no key.
-//   node bench/web_cpu.mjs URL FUENTES CAPTURAS [--ancho W --alto H] [--movil] [--perfil FILE] [--en-linea PARTIDA]
+//   node bench/web_cpu.mjs URL FUENTES CAPTURAS [--ancho W --alto H] [--movil] [--perfil FILE] [--areas FILE]
+//        [--en-linea PARTIDA]
 // Run from anywhere; playwright-core comes from tests/web (npm ci there).
 import { execFileSync } from 'node:child_process';
-import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  capturas, cpuNavegador, esCancha, esCanchaEnLinea, esperarLienzo, fuentes, lanzarNavegador, lienzo, url
+  capturas, cpuNavegador, cpuPorHilo, esCancha, esCanchaEnLinea, esperarLienzo, fuentes, lanzarNavegador, lienzo, url
 } from '../tests/web/comun.mjs';
 
 const argumento = (nombre, otro) => {
@@ -31,42 +37,9 @@ const ancho = Number(argumento('--ancho', 1024)), alto = Number(argumento('--alt
 const movil = process.argv.includes('--movil');
 const perfil = argumento('--perfil', null);
 const enLinea = argumento('--en-linea', null);
+const areas = argumento('--areas', null);
 let invitado = null;
 const SEGUNDOS = 10;
-
-// CPU seconds of every thread below this process, by thread name.
-function hilos() {
-  const hijos = new Map();
-  for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
-    try {
-      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-      const padre = stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1];
-      if (!hijos.has(padre)) hijos.set(padre, []);
-      hijos.get(padre).push(pid);
-    } catch { /* gone meanwhile */ }
-  }
-  const porNombre = {};
-  const pendientes = [String(process.pid)];
-  while (pendientes.length) {
-    for (const pid of hijos.get(pendientes.pop()) || []) {
-      pendientes.push(pid);
-      let tipo = 'browser';
-      try {
-        const linea = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
-        const m = /--type=([a-z-]+)/.exec(linea);
-        if (m) tipo = m[1];
-        for (const tid of readdirSync(`/proc/${pid}/task`)) {
-          const s = readFileSync(`/proc/${pid}/task/${tid}/stat`, 'utf8');
-          const nombre = s.slice(s.indexOf('(') + 1, s.lastIndexOf(')')).replace(/[0-9]+$/, '');
-          const c = s.slice(s.lastIndexOf(')') + 2).split(' ');
-          const clave = `${tipo}/${nombre}`;
-          porNombre[clave] = (porNombre[clave] || 0) + (Number(c[11]) + Number(c[12])) / 100;
-        }
-      } catch { /* gone meanwhile */ }
-    }
-  }
-  return porNombre;
-}
 
 const navegador = await lanzarNavegador();
 const medidas = { ancho, alto, movil, enLinea: enLinea !== null };
@@ -80,6 +53,25 @@ try {
     const f = /^Frames per segon: (\d+)$/.exec(m.text());
     if (f) fps.push(Number(f[1]));
   });
+  if (areas) {
+    // Each putImageData onto the page's canvas while asked, by animation frame.
+    await pagina.addInitScript(() => {
+      const poner = CanvasRenderingContext2D.prototype.putImageData;
+      let actual = null;
+      window.areasPuestas = null;
+      const cuadro = () => {
+        if (window.areasPuestas) window.areasPuestas.push(actual = []);
+        requestAnimationFrame(cuadro);
+      };
+      requestAnimationFrame(cuadro);
+      CanvasRenderingContext2D.prototype.putImageData = function (imagen, dx, dy, x, y, w, h) {
+        if (actual && window.areasPuestas && this.canvas.id === 'canvas') {
+          actual.push(arguments.length > 3 ? [x, y, w, h] : [0, 0, imagen.width, imagen.height]);
+        }
+        return poner.apply(this, arguments);
+      };
+    });
+  }
   await pagina.goto(url);
   await pagina.waitForSelector('body[data-listo="1"]', { timeout: 60000 });
   if (enLinea) {
@@ -103,15 +95,25 @@ try {
   await pagina.screenshot({ path: join(capturas, `cpu-${ancho}x${alto}.png`) });
 
   fps.length = 0;
-  const h0 = hilos(), c0 = cpuNavegador(), r0 = Date.now();
+  if (areas) await pagina.evaluate(() => { window.areasPuestas = []; });
+  const h0 = cpuPorHilo(), c0 = cpuNavegador(), r0 = Date.now();
   await pagina.waitForTimeout(SEGUNDOS * 1000);
   const segundos = (Date.now() - r0) / 1000;
   medidas.cpuNavegador = (cpuNavegador() - c0) / segundos;
-  const h1 = hilos();
+  const h1 = cpuPorHilo();
   medidas.hilos = Object.fromEntries(Object.entries(h1)
     .map(([k, v]) => [k, Math.round((v - (h0[k] || 0)) / segundos * 1000) / 10])
     .filter(([, v]) => v >= 0.5).sort((a, b) => b[1] - a[1]));
   medidas.fps = fps.slice();
+  if (areas) {
+    // The frame cut at each end is left out.
+    const lista = await pagina.evaluate(() => { const l = window.areasPuestas; window.areasPuestas = null; return l; });
+    writeFileSync(areas, JSON.stringify(lista.slice(1, -1)));
+    medidas.lienzo = await pagina.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return `${r.width}x${r.height}`;
+    });
+  }
   medidas.cuadrosAnimacion = await pagina.evaluate(() => new Promise((listo) => {
     let n = 0;
     const t0 = performance.now();

@@ -149,6 +149,41 @@ export function cpuNavegador() {
   return total;
 }
 
+// CPU seconds of every thread below this process, by process type and
+// thread name ("renderer/CrRendererMain").
+export function cpuPorHilo() {
+  const hijos = new Map();
+  for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const padre = stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1];
+      if (!hijos.has(padre)) hijos.set(padre, []);
+      hijos.get(padre).push(pid);
+    } catch { /* gone meanwhile */ }
+  }
+  const porNombre = {};
+  const pendientes = [String(process.pid)];
+  while (pendientes.length) {
+    for (const pid of hijos.get(pendientes.pop()) || []) {
+      pendientes.push(pid);
+      let tipo = 'browser';
+      try {
+        const linea = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+        const m = /--type=([a-z-]+)/.exec(linea);
+        if (m) tipo = m[1];
+        for (const tid of readdirSync(`/proc/${pid}/task`)) {
+          const s = readFileSync(`/proc/${pid}/task/${tid}/stat`, 'utf8');
+          const nombre = s.slice(s.indexOf('(') + 1, s.lastIndexOf(')')).replace(/[0-9]+$/, '');
+          const c = s.slice(s.lastIndexOf(')') + 2).split(' ');
+          const clave = `${tipo}/${nombre}`;
+          porNombre[clave] = (porNombre[clave] || 0) + (Number(c[11]) + Number(c[12])) / 100;
+        }
+      } catch { /* gone meanwhile */ }
+    }
+  }
+  return porNombre;
+}
+
 export const errores = [];
 export function vigilar(pagina, donde) {
   pagina.on('console', (m) => { if (m.type() === 'error') errores.push(`${donde}: ${m.text()}`); });
