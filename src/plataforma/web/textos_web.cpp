@@ -1,12 +1,14 @@
-// Writes the catalogue of the game's words (src/juego/textos.def) as the
+// Writes the page's words of the game's catalogue (src/juego/textos.def,
+// its TEXTO_WEB_* entries: the game's own the page never shows) as the
 // page's script textos.js: window.textosTumbleon = { idiomas: [codes in
 // IDIOMA_* order], textos: { KEY: [words in each language] } }, keys as
-// claveDeTexto gives them. Run by the web build in node:
+// claveDeTexto gives them ("WEB_..."). Run by the web build in node:
 //   node tumbleon_textos.js SALIDA
 // 0 when written; 1, said, when it cannot be.
 #include "juego/textos.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -45,14 +47,19 @@ int main(int argc, char** argv)
         s += (i ? ", " : "") + json(codigoDeIdioma(i));
     }
     s += "],\n  textos: {\n";
+    const char* sep = "";
     for (int t = 0; t < NUM_TEXTOS; t++) {
-        s += "    " + json(claveDeTexto(t)) + ": [";
+        if (strncmp(claveDeTexto(t), "WEB_", 4) != 0) {
+            continue;
+        }
+        s += sep + std::string("    ") + json(claveDeTexto(t)) + ": [";
         for (int i = 0; i < NUM_IDIOMAS; i++) {
             s += (i ? ", " : "") + json(textoEnIdioma(t, i));
         }
-        s += t + 1 < NUM_TEXTOS ? "],\n" : "]\n";
+        s += "]";
+        sep = ",\n";
     }
-    s += "  }\n};\n";
+    s += "\n  }\n};\n";
     FILE* f = fopen(argv[1], "w");
     if (f == nullptr || fwrite(s.data(), 1, s.size(), f) != s.size() || fclose(f) != 0) {
         fprintf(stderr, "%s cannot be written\n", argv[1]);
