@@ -11,10 +11,22 @@ set(TUMBLEON_WEB ${CMAKE_SOURCE_DIR}/src/plataforma/web)
 # spaces in its name.
 
 # The code built for size: the page downloads it (docs/web.md, "A first
-# visit"), and the game's rules cost little of a frame. The browser glue's
-# blits and fills, most of the game's time in a frame, keep -O3
-# (tumbleon_web below).
+# visit"). What runs in every frame keeps -O3: the browser glue's blits and
+# fills (sdl_web.cpp, below), and the game's loop, its rules, its drawing
+# and its events; the menus, settings, replays, online play and the
+# picture decoder, which run seldom or at the start, are built for size.
 add_compile_options(-Oz)
+set_source_files_properties(
+  ${CMAKE_SOURCE_DIR}/src/plataforma/plataforma.cpp ${CMAKE_SOURCE_DIR}/src/plataforma/entrada.cpp
+  ${CMAKE_SOURCE_DIR}/src/plataforma/entrada_escritorio.cpp ${CMAKE_SOURCE_DIR}/src/grafica/dirty.cpp
+  ${CMAKE_SOURCE_DIR}/src/grafica/puntaje.cpp ${CMAKE_SOURCE_DIR}/src/grafica/nube.cpp
+  ${CMAKE_SOURCE_DIR}/src/personaje/personaje.cpp ${CMAKE_SOURCE_DIR}/src/personaje/bang.cpp
+  ${CMAKE_SOURCE_DIR}/src/personaje/controles.cpp ${CMAKE_SOURCE_DIR}/src/pelota/pelota.cpp
+  ${CMAKE_SOURCE_DIR}/src/pelota/colision.cpp ${CMAKE_SOURCE_DIR}/src/juego/azar.cpp
+  ${CMAKE_SOURCE_DIR}/src/juego/juego.cpp ${CMAKE_SOURCE_DIR}/src/juego/mundo.cpp
+  ${CMAKE_SOURCE_DIR}/src/juego/bucle.cpp ${CMAKE_SOURCE_DIR}/src/juego/bucle_escritorio.cpp
+  ${CMAKE_SOURCE_DIR}/src/juego/repeticion.cpp
+  PROPERTIES COMPILE_OPTIONS -O3)
 
 # What the desktop build gets from pkg-config: here the headers come with the
 # compiler, and SDL, SDL_mixer and the picture decoder are linked in by emcc.
