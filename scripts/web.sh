@@ -67,7 +67,7 @@ at any path (the page only uses relative addresses).
   in this folder, then open http://127.0.0.1:8000/
 - Serve .wasm as application/wasm and .webmanifest as
   application/manifest+json (most servers already do).
-- NAME.gz beside each file is NAME compressed in the gzip format. A server told to
+- NAME.gz beside each file is NAME, gzip-compressed. A server told to
   use them sends NAME.gz with "Content-Encoding: gzip" to browsers that
   accept it (nginx: gzip_static on; Apache: a rewrite to NAME.gz and that
   header; Caddy: file_server { precompressed gzip }); otherwise it sends NAME.
