@@ -10,6 +10,24 @@ set(TUMBLEON_WEB ${CMAKE_SOURCE_DIR}/src/plataforma/web)
 # Paths inside "SHELL:" options are quoted: the checkout's folder may have
 # spaces in its name.
 
+# The code built for size: the page downloads it (docs/web.md, "A first
+# visit"). What runs in every frame keeps -O3: the browser glue's blits and
+# fills (sdl_web.cpp, below), and the game's loop, its rules, its drawing
+# and its events; the menus, settings, replays, online play and the
+# picture decoder, which run seldom or at the start, are built for size.
+add_compile_options(-Oz)
+set_source_files_properties(
+  ${CMAKE_SOURCE_DIR}/src/plataforma/plataforma.cpp ${CMAKE_SOURCE_DIR}/src/plataforma/entrada.cpp
+  ${CMAKE_SOURCE_DIR}/src/plataforma/entrada_escritorio.cpp ${CMAKE_SOURCE_DIR}/src/grafica/dirty.cpp
+  ${CMAKE_SOURCE_DIR}/src/grafica/puntaje.cpp ${CMAKE_SOURCE_DIR}/src/grafica/nube.cpp
+  ${CMAKE_SOURCE_DIR}/src/personaje/personaje.cpp ${CMAKE_SOURCE_DIR}/src/personaje/bang.cpp
+  ${CMAKE_SOURCE_DIR}/src/personaje/controles.cpp ${CMAKE_SOURCE_DIR}/src/pelota/pelota.cpp
+  ${CMAKE_SOURCE_DIR}/src/pelota/colision.cpp ${CMAKE_SOURCE_DIR}/src/juego/azar.cpp
+  ${CMAKE_SOURCE_DIR}/src/juego/juego.cpp ${CMAKE_SOURCE_DIR}/src/juego/mundo.cpp
+  ${CMAKE_SOURCE_DIR}/src/juego/bucle.cpp ${CMAKE_SOURCE_DIR}/src/juego/bucle_escritorio.cpp
+  ${CMAKE_SOURCE_DIR}/src/juego/repeticion.cpp
+  PROPERTIES COMPILE_OPTIONS -O3)
+
 # What the desktop build gets from pkg-config: here the headers come with the
 # compiler, and SDL, SDL_mixer and the picture decoder are linked in by emcc.
 add_library(PkgConfig::SDL INTERFACE IMPORTED)
@@ -18,16 +36,23 @@ target_compile_options(PkgConfig::SDL INTERFACE "SHELL:-include \"${TUMBLEON_WEB
 target_link_options(PkgConfig::SDL INTERFACE
   -sASYNCIFY                 # the game's blocking loop and waits run as they are
   -sASYNCIFY_STACK_SIZE=65536
-  -sSTB_IMAGE=1              # pictures are decoded from memory, as the game reads them
+  # Pictures are decoded from memory, as the game reads them, by a BMP
+  # decoder alone (imagen_web.cpp, imagen_web.js) instead of the browser
+  # SDL's whole stb_image (-sSTB_IMAGE=1).
+  "SHELL:--js-library \"${TUMBLEON_WEB}/imagen_web.js\""
   # The page's scripts call the pause, the two-player switch, the path of
   # the replay being recorded and the settings' rules by these C names.
-  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_stbi_load_from_memory','_stbi_load','_stbi_image_free','_ponerPausaDeFuera','_ponerDosJugadores','_dosJugadores','_enPausa','_rutaDeRepeticion','_alternarPausaDeRepeticion','_ponerRepeticionRapida','_terminarRepeticion','_teclaParaAccion','_problemasDeAjustes']"
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_stbi_load_from_memory','_stbi_image_free','_ponerPausaDeFuera','_ponerDosJugadores','_dosJugadores','_enPausa','_rutaDeRepeticion','_alternarPausaDeRepeticion','_ponerRepeticionRapida','_terminarRepeticion','_teclaParaAccion','_problemasDeAjustes']"
   -sALLOW_MEMORY_GROWTH=1)
 
 # The browser's stand-ins for what its SDL lacks, and the settings' rules for
 # the page (reglas_web.cpp); linked into every web program with the library.
-add_library(tumbleon_web OBJECT ${TUMBLEON_WEB}/sdl_web.cpp ${TUMBLEON_WEB}/reglas_web.cpp)
+add_library(tumbleon_web OBJECT ${TUMBLEON_WEB}/sdl_web.cpp ${TUMBLEON_WEB}/reglas_web.cpp ${TUMBLEON_WEB}/imagen_web.cpp)
 target_include_directories(tumbleon_web PRIVATE ${EMSCRIPTEN_SYSROOT}/include/SDL ${CMAKE_SOURCE_DIR}/src)
+set_source_files_properties(${TUMBLEON_WEB}/sdl_web.cpp PROPERTIES COMPILE_OPTIONS -O3)
+# Emscripten's copy of stb_image, as it is (its warnings are not ours).
+target_include_directories(tumbleon_web SYSTEM PRIVATE ${EMSCRIPTEN_ROOT_PATH}/third_party)
+set_property(TARGET PkgConfig::SDL APPEND PROPERTY INTERFACE_LINK_DEPENDS ${TUMBLEON_WEB}/imagen_web.js)
 target_link_libraries(PkgConfig::SDL INTERFACE $<TARGET_OBJECTS:tumbleon_web>)
 
 # The desktop C library's maths in place of the browser's, and the table of
@@ -56,6 +81,10 @@ function(tumbleon_web_programas)
     "SHELL:--shell-file \"${TUMBLEON_WEB}/pagina.html\""
     "SHELL:--pre-js \"${TUMBLEON_WEB}/pre.js\""
     -sMINIFY_HTML=0
+    -Oz                       # emcc's own passes over the code (wasm-opt) for size too
+    -sMALLOC=emmalloc         # the smaller allocator (8 KB less of index.wasm)
+    -sTEXTDECODER=2           # the browser's own UTF-8 decoder, none written out in JS
+    -sWASM_BIGINT             # 64-bit numbers to JS as BigInt: no glue to split them
     # Only the calls the game waits through keep the stack across a wait;
     # none of them is through a function pointer (plataforma.cpp calls the
     # real clock by name): a third of the page's code less, and less to do.
@@ -67,19 +96,30 @@ function(tumbleon_web_programas)
     # answers with a promise while the game sleeps), with its strings.
     "-sEXPORTED_RUNTIME_METHODS=['callMain','cwrap','FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']")
   set_property(TARGET tumbleon_pagina APPEND PROPERTY LINK_DEPENDS
-    ${TUMBLEON_WEB}/pagina.html ${TUMBLEON_WEB}/pre.js)
+    ${TUMBLEON_WEB}/pagina.html ${TUMBLEON_WEB}/pre.js ${TUMBLEON_WEB}/compactar.mjs)
+  # The game's script and the page's inline scripts made smaller for the
+  # download, each time they are linked (compactar.mjs).
+  add_custom_command(TARGET tumbleon_pagina POST_BUILD
+    COMMAND node ${TUMBLEON_WEB}/compactar.mjs --juego ${CMAKE_BINARY_DIR}/index.js
+    COMMAND node ${TUMBLEON_WEB}/compactar.mjs ${CMAKE_BINARY_DIR}/index.html
+    VERBATIM)
 
   # The page's words, from the game's catalogue (src/juego/textos.def),
   # and the game's default settings: textos.js beside the page, written in
-  # node by a program of the game's library.
-  add_executable(tumbleon_textos ${TUMBLEON_WEB}/textos_web.cpp)
+  # node by a program of the game's library. Its catalogue is compiled
+  # again with every word (the page's game leaves out the page's own); a
+  # static library's member is linked only for what is still missing, so
+  # this one stands in for the library's.
+  add_executable(tumbleon_textos ${TUMBLEON_WEB}/textos_web.cpp ${CMAKE_SOURCE_DIR}/src/juego/textos.cpp)
   target_link_libraries(tumbleon_textos PRIVATE tumbleon_core)
+  target_compile_definitions(tumbleon_textos PRIVATE TUMBLEON_TEXTOS_WEB)
   # Read from disk at once (node's own fetch takes no file names).
   target_link_options(tumbleon_textos PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0)
   add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/textos.js
     COMMAND node $<TARGET_FILE:tumbleon_textos> ${CMAKE_BINARY_DIR}/textos.js
-    DEPENDS tumbleon_textos
+    COMMAND node ${TUMBLEON_WEB}/compactar.mjs ${CMAKE_BINARY_DIR}/textos.js
+    DEPENDS tumbleon_textos ${TUMBLEON_WEB}/compactar.mjs
     COMMENT "The page's words: textos.js"
     VERBATIM)
 
@@ -89,15 +129,22 @@ function(tumbleon_web_programas)
   # writes the service worker for this build and publicar.txt from what the
   # built page loads (scripts/web.sh --publicar copies those files).
   file(GLOB guiones CONFIGURE_DEPENDS ${TUMBLEON_WEB}/*.js)
-  list(REMOVE_ITEM guiones ${TUMBLEON_WEB}/pre.js ${TUMBLEON_WEB}/nodo.js ${TUMBLEON_WEB}/servicio.js)
+  list(REMOVE_ITEM guiones ${TUMBLEON_WEB}/pre.js ${TUMBLEON_WEB}/nodo.js ${TUMBLEON_WEB}/servicio.js
+    ${TUMBLEON_WEB}/imagen_web.js)
+  list(TRANSFORM guiones REPLACE "^.*/" "${CMAKE_BINARY_DIR}/" OUTPUT_VARIABLE guiones_construidos)
   file(GLOB iconos CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ima/icono/*.png)
+  list(TRANSFORM iconos REPLACE "^.*/" "${CMAKE_BINARY_DIR}/icono/" OUTPUT_VARIABLE iconos_construidos)
   add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/servicio.js ${CMAKE_BINARY_DIR}/publicar.txt
     COMMAND ${CMAKE_COMMAND} -E copy ${guiones} ${TUMBLEON_WEB}/manifest.webmanifest ${CMAKE_BINARY_DIR}
+    COMMAND ${CMAKE_COMMAND} -E copy ${TUMBLEON_WEB}/servicio.js ${CMAKE_BINARY_DIR}/servicio.plantilla.js
+    COMMAND node ${TUMBLEON_WEB}/compactar.mjs ${guiones_construidos} ${CMAKE_BINARY_DIR}/servicio.plantilla.js
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/ima/icono ${CMAKE_BINARY_DIR}/icono
-    COMMAND python3 ${TUMBLEON_WEB}/servicio.py ${CMAKE_BINARY_DIR} index.html ${TUMBLEON_WEB}/servicio.js
+    # The same pixels (and sRGB chunk) in fewer bytes: a fifth less.
+    COMMAND optipng -quiet -o2 ${iconos_construidos}
+    COMMAND python3 ${TUMBLEON_WEB}/servicio.py ${CMAKE_BINARY_DIR} index.html ${CMAKE_BINARY_DIR}/servicio.plantilla.js
     DEPENDS tumbleon_pagina ${CMAKE_BINARY_DIR}/textos.js ${guiones} ${iconos} ${TUMBLEON_WEB}/manifest.webmanifest
-      ${TUMBLEON_WEB}/servicio.js ${TUMBLEON_WEB}/servicio.py
+      ${TUMBLEON_WEB}/servicio.js ${TUMBLEON_WEB}/servicio.py ${TUMBLEON_WEB}/compactar.mjs
     COMMENT "Service worker and the files to publish"
     VERBATIM)
   add_custom_target(tumbleon_aplicacion ALL DEPENDS ${CMAKE_BINARY_DIR}/servicio.js)

@@ -31,7 +31,9 @@ case $modo in
 esac
 
 # publicar BUILD DIR: the files BUILD/publicar.txt names (what the built page
-# loads, and its service worker), each also as NAME.gz (gzip -9 -n), and
+# loads, and its service worker), each also as NAME.gz (the gzip format, by
+# zopfli: 1 to 6 % smaller than gzip -9; no name or date inside, so the same
+# build gives the same bytes), and
 # LEEME, which lists them. DIR must be new, empty or a previous publication,
 # whose listed files are replaced; nothing else in it is touched.
 publicar() {
@@ -52,7 +54,7 @@ publicar() {
   for nombre in "${archivos[@]}"; do
     mkdir -p "$destino/$(dirname "$nombre")"
     cp -- "$origen/$nombre" "$destino/$nombre"
-    gzip -9 -n -c -- "$origen/$nombre" >"$destino/$nombre.gz"
+    zopfli --i1 -c "$origen/$nombre" >"$destino/$nombre.gz"
   done
   {
     cat <<'FIN'
@@ -65,7 +67,7 @@ at any path (the page only uses relative addresses).
   in this folder, then open http://127.0.0.1:8000/
 - Serve .wasm as application/wasm and .webmanifest as
   application/manifest+json (most servers already do).
-- NAME.gz beside each file is NAME compressed with gzip -9. A server told to
+- NAME.gz beside each file is NAME, gzip-compressed. A server told to
   use them sends NAME.gz with "Content-Encoding: gzip" to browsers that
   accept it (nginx: gzip_static on; Apache: a rewrite to NAME.gz and that
   header; Caddy: file_server { precompressed gzip }); otherwise it sends NAME.
@@ -80,7 +82,7 @@ FIN
   echo "Published in $destino: ${#archivos[@]} files, each also gzip-compressed, and LEEME"
 }
 
-paquetes=(emscripten python3 cmake make googletest glibc-source g++ gzip)
+paquetes=(emscripten python3 cmake make googletest glibc-source g++ gzip terser optipng zopfli)
 # node and npm may come from elsewhere than Debian (with npm inside node's).
 command -v node >/dev/null || paquetes+=(nodejs)
 command -v npm >/dev/null || paquetes+=(npm)

@@ -257,8 +257,11 @@ Grabacion* empezarGrabacion(uint32_t semilla, int dosJugadores, int nivel)
     const time_t ahora = time(nullptr);
     struct tm local {};
     localtime_r(&ahora, &local);
-    char fecha[32];
-    strftime(fecha, sizeof fecha, "%Y-%m-%d_%H-%M-%S", &local);
+    // What strftime's "%Y-%m-%d_%H-%M-%S" writes, without strftime, which
+    // the page's runtime carries in 6 KB of script.
+    char fecha[48];
+    snprintf(fecha, sizeof fecha, "%04d-%02d-%02d_%02d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1,
+             local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     FILE* archivo = nullptr;
     std::string ruta;
     int error = 0;

@@ -11,12 +11,31 @@ struct Texto {
     const char* palabras[NUM_IDIOMAS];  // in IDIOMA_* order
 };
 
+// The game in the page never shows the page's words (TEXTO_WEB_*: textos.js
+// carries them to the page's scripts) nor those the generator draws into
+// the pictures (TEXTO_IMAGEN_*): its code, which the page downloads, keeps
+// only their keys. TUMBLEON_TEXTOS_WEB: the program that writes textos.js.
+#if defined(__EMSCRIPTEN__) && !defined(TUMBLEON_TEXTOS_WEB)
+constexpr bool empiezaPor(const char* texto, const char* prefijo)
+{
+    return *prefijo == '\0' || (*texto == *prefijo && empiezaPor(texto + 1, prefijo + 1));
+}
+constexpr bool fueraDelJuego(const char* clave)
+{
+    return empiezaPor(clave, "WEB_") || empiezaPor(clave, "IMAGEN_");
+}
+#define PALABRAS(clave, en, es) {fueraDelJuego(clave) ? "" : en, fueraDelJuego(clave) ? "" : es}
+#else
+#define PALABRAS(clave, en, es) {en, es}
+#endif
+
 // In TEXTO_* order; the key leaves out the "TEXTO_" every name starts with.
 constexpr Texto TEXTOS[NUM_TEXTOS] = {
-#define TEXTO(nombre, en, es) {&#nombre[6], {en, es}},
+#define TEXTO(nombre, en, es) {&#nombre[6], PALABRAS(&#nombre[6], en, es)},
 #include "juego/textos.def"
 #undef TEXTO
 };
+#undef PALABRAS
 
 constexpr const char* CODIGOS[NUM_IDIOMAS] = {"en", "es"};
 

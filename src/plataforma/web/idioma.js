@@ -5,8 +5,8 @@
 // English otherwise. The game itself is told the same (pre.js puts it in
 // its LANGUAGE).
 //   idiomaTumbleon.codigo           'en' or 'es'
-//   idiomaTumbleon.texto(clave, a, b)  the words of WEB_... (or any key of
-//                                   the catalogue), {1} and {2} as a and b
+//   idiomaTumbleon.texto(clave, a, b)  the words of WEB_... (textos.js has
+//                                   only those), {1} and {2} as a and b
 //   idiomaTumbleon.poner(raiz)      fills the elements under raiz (the
 //                                   document) marked data-texto (their
 //                                   text) and data-texto-aria (aria-label)

@@ -21,8 +21,19 @@ const traer = (nombre, modo) => fetch(new Request(nombre, { cache: modo, integri
 // file's own bytes and headers, as a plain response.
 const sinRedireccion = async (respuesta) => (!respuesta.redirected ? respuesta : new Response(await respuesta.blob(),
   { status: respuesta.status, statusText: respuesta.statusText, headers: respuesta.headers }));
+// The page, when the browser already holds it as the folder's own address
+// (the player opened the folder, as most do): that copy, if it is this
+// build's (its hash checked), so the page is not downloaded a second time
+// under its name. Nothing is asked of the network; otherwise, or for any
+// other file, null.
+const paginaGuardada = (nombre) => nombre !== PAGINA ? Promise.resolve(null)
+  : fetch(new Request(ALCANCE, { cache: 'only-if-cached', mode: 'same-origin', integrity: ARCHIVOS[PAGINA] }))
+    .then(async (r) => r.ok ? new Response(await r.blob(), { status: r.status, statusText: r.statusText, headers: r.headers }) : null)
+    .catch(() => null);
 self.addEventListener('install', (evento) => {
   evento.waitUntil(caches.open(CACHE).then((cache) => Promise.all(Object.keys(ARCHIVOS).map(async (nombre) => {
+    const guardada = await paginaGuardada(nombre);
+    if (guardada) return cache.put(nombre, guardada);
     const respuesta = await traer(nombre, 'no-cache').catch(() => traer(nombre, 'reload'));
     if (!respuesta.ok) throw new Error(`${nombre}: ${respuesta.status}`);
     await cache.put(nombre, await sinRedireccion(respuesta));

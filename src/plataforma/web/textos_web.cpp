@@ -1,8 +1,9 @@
-// Writes the catalogue of the game's words (src/juego/textos.def) as the
+// Writes the page's words of the game's catalogue (src/juego/textos.def,
+// its TEXTO_WEB_* entries: the game's own the page never shows) as the
 // page's script textos.js: window.textosTumbleon = { idiomas: [codes in
 // IDIOMA_* order], textos: { KEY: [words in each language] } }, keys as
-// claveDeTexto gives them; and the game's default settings on the page
-// (ajustesPorDefecto) as the settings file would hold them,
+// claveDeTexto gives them ("WEB_..."); and the game's default settings on
+// the page (ajustesPorDefecto) as the settings file would hold them,
 // window.textosTumbleon.ajustesPorDefecto, which the settings panel reads
 // (ajustes.js) instead of keeping its own copy. Run by the web build in node:
 //   node tumbleon_textos.js SALIDA
@@ -11,6 +12,7 @@
 #include "plataforma/ajustes.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -45,22 +47,27 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: %s OUTPUT.js\n", argv[0]);
         return 2;
     }
-    std::string s = "// Made by the build from src/juego/textos.def (textos_web.cpp): do not edit.\n"
+    std::string s = "// Made by the build from src/juego/textos.def and the game's settings (textos_web.cpp): do not edit.\n"
                     "window.textosTumbleon = {\n  idiomas: [";
     for (int i = 0; i < NUM_IDIOMAS; i++) {
         s += (i ? ", " : "") + json(codigoDeIdioma(i));
     }
     s += "],\n  textos: {\n";
+    const char* sep = "";
     for (int t = 0; t < NUM_TEXTOS; t++) {
-        s += "    " + json(claveDeTexto(t)) + ": [";
+        if (strncmp(claveDeTexto(t), "WEB_", 4) != 0) {
+            continue;
+        }
+        s += sep + std::string("    ") + json(claveDeTexto(t)) + ": [";
         for (int i = 0; i < NUM_IDIOMAS; i++) {
             s += (i ? ", " : "") + json(textoEnIdioma(t, i));
         }
-        s += t + 1 < NUM_TEXTOS ? "],\n" : "]\n";
+        s += "]";
+        sep = ",\n";
     }
     Ajustes ajustes;
     ajustesPorDefecto(&ajustes);
-    s += "  },\n  ajustesPorDefecto: " + json(textoAjustes(&ajustes).c_str()) + "\n};\n";
+    s += "\n  },\n  ajustesPorDefecto: " + json(textoAjustes(&ajustes).c_str()) + "\n};\n";
     FILE* f = fopen(argv[1], "w");
     if (f == nullptr || fwrite(s.data(), 1, s.size(), f) != s.size() || fclose(f) != 0) {
         fprintf(stderr, "%s cannot be written\n", argv[1]);
