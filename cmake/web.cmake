@@ -78,10 +78,17 @@ function(tumbleon_web_programas)
     "SHELL:--preload-file \"${CMAKE_SOURCE_DIR}/ima@ima\""
     # The desktop's icons are not the game's data; the page's are files of their own.
     "SHELL:--exclude-file \"${CMAKE_SOURCE_DIR}/ima/icono\""
+    # Nor is the key set-up screen's picture: the page sets keys in its own
+    # panel (ajustes.js) and its game opens no menu, so never that screen.
+    "SHELL:--exclude-file \"${CMAKE_SOURCE_DIR}/ima/teclas.bmp\""
+    "SHELL:--exclude-file \"${CMAKE_SOURCE_DIR}/ima/en/teclas.bmp\""
     "SHELL:--shell-file \"${TUMBLEON_WEB}/pagina.html\""
     "SHELL:--pre-js \"${TUMBLEON_WEB}/pre.js\""
     -sMINIFY_HTML=0
-    -Oz                       # emcc's own passes over the code (wasm-opt) for size too
+    # emcc's own passes over the whole code (wasm-opt) for speed: at -Oz
+    # they undo what the per-frame files' -O3 gave, and the page took 8 %
+    # more CPU (docs/rendimiento.md).
+    -O3
     -sMALLOC=emmalloc         # the smaller allocator (8 KB less of index.wasm)
     -sTEXTDECODER=2           # the browser's own UTF-8 decoder, none written out in JS
     -sWASM_BIGINT             # 64-bit numbers to JS as BigInt: no glue to split them
