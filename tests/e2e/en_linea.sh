@@ -106,6 +106,18 @@ repeticiones_bien() {
   [ "$n" -ge 1 ] || falla "$1 kept no replay"
 }
 
+# enfocar_ventana: waits up to 10 s for the game's window (into $ventana)
+# and gives it the focus.
+enfocar_ventana() {
+  for _ in $(seq 50); do
+    ventana=$(xdotool search --name "^Tumbleon" 2>/dev/null | head -1)
+    [ -n "$ventana" ] && break
+    sleep 0.2
+  done
+  [ -n "$ventana" ] || falla "no game window"
+  xdotool windowfocus --sync "$ventana" 2>/dev/null
+}
+
 captura() {
   import -window root "$dir/$1" 2>/dev/null || falla "no screenshot $1"
   [ -n "${TUMBLEON_CAPTURAS:-}" ] && cp "$dir/$1" "$TUMBLEON_CAPTURAS/$1"
@@ -118,13 +130,7 @@ partida)
   # the menu, Play online is its fourth entry, Host its first (the menu
   # over the match that began after the title).
   jugar juego
-  for _ in $(seq 50); do
-    ventana=$(xdotool search --name "^Tumbleon" 2>/dev/null | head -1)
-    [ -n "$ventana" ] && break
-    sleep 0.2
-  done
-  [ -n "$ventana" ] || falla "no game window"
-  xdotool windowfocus --sync "$ventana" 2>/dev/null
+  enfocar_ventana
   esperar_linea "$dir/juego.out" "Frames per segon" 100 >/dev/null || falla "no play after the title"
   xdotool key Escape
   sleep 0.5
@@ -195,13 +201,7 @@ revancha)
   # A match of 300 ticks (3 s), the game hosting; then a rematch, the
   # runner first this time (it waits for the room), Enter in the game.
   jugar juego --anfitrion "$url" --tics 300
-  for _ in $(seq 50); do
-    ventana=$(xdotool search --name "^Tumbleon" 2>/dev/null | head -1)
-    [ -n "$ventana" ] && break
-    sleep 0.2
-  done
-  [ -n "$ventana" ] || falla "no game window"
-  xdotool windowfocus --sync "$ventana" 2>/dev/null
+  enfocar_ventana
   codigo=$(esperar_linea "$dir/juego.out" "^sala: " 150 | sed 's/^sala: //')
   [ -n "$codigo" ] || falla "the game made no room"
   # The window hidden for the whole first match: online nothing pauses,

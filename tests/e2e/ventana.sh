@@ -171,6 +171,19 @@ diferencia() {
   convert "$imagen" -crop "$region" +repage "$trabajo/b.png"
   compare -metric AE -fuzz 4% "$trabajo/a.png" "$trabajo/b.png" null: 2>&1 | cut -d' ' -f1
 }
+# parecida CAPTURA IMAGEN REGION UMBRAL INTENTOS: takes screenshots into
+# CAPTURA, one every 0.1 s up to INTENTOS, until REGION differs from IMAGEN's
+# in at most UMBRAL pixels; the last difference stays in $d for the message.
+parecida() {
+  local i
+  for ((i = 0; i < $5; i++)); do
+    captura "$1"
+    d=$(diferencia "$1" "$2" "$3")
+    [ "${d%.*}" -le "$4" ] 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
 esperar_fin() {
   local i
   for ((i = 0; i < ${1} * 10; i++)); do
@@ -534,13 +547,8 @@ menu-titulo)
       sleep 0.2
     done
     # The motto's band, where the two languages' titles differ.
-    for ((i = 0; i < 20; i++)); do
-      captura "$trabajo/titulo-$idioma.png"
-      d=$(diferencia "$trabajo/titulo-$idioma.png" "$suyas/inicio.bmp" 640x60+0+172)
-      [ "${d%.*}" -le 100 ] 2>/dev/null && break
-      sleep 0.1
-    done
-    [ "${d%.*}" -le 100 ] 2>/dev/null || falla "$idioma: the title is not its language's ($d pixels differ)"
+    parecida "$trabajo/titulo-$idioma.png" "$suyas/inicio.bmp" 640x60+0+172 100 20 ||
+      falla "$idioma: the title is not its language's ($d pixels differ)"
     xdotool key --window "$id" space
     for ((i = 0; i < 50; i++)); do
       grep -qF "+ cargando: ima/letras.bmp" "$salida" && break
@@ -573,13 +581,8 @@ menu-titulo)
     [ "${d%.*}" -le 100 ] 2>/dev/null || falla "$idioma: the pause mark is not its language's ($d pixels differ)"
     xdotool key p
     salir
-    for ((i = 0; i < 40; i++)); do
-      captura "$trabajo/fin-$idioma.png"
-      d=$(diferencia "$trabajo/fin-$idioma.png" "$suyas/fin.bmp" 640x480+0+0)
-      [ "${d%.*}" -le 400 ] 2>/dev/null && break
-      sleep 0.1
-    done
-    [ "${d%.*}" -le 400 ] 2>/dev/null || falla "$idioma: the end picture is not its language's ($d pixels differ)"
+    parecida "$trabajo/fin-$idioma.png" "$suyas/fin.bmp" 640x480+0+0 400 40 ||
+      falla "$idioma: the end picture is not its language's ($d pixels differ)"
     esperar_fin 15
     [ "$estado" -eq 0 ] || falla "$idioma: exit status $estado, expected 0"
   }
